@@ -1,0 +1,13 @@
+// interpolateValues: the 18 values of the track at a moment of the music.
+//
+// Blends up to four keyframes around t with raised-cosine windows over the
+// position within the segment, in exact 32-bit float steps (the build forbids
+// fused or widened float arithmetic). An empty list yields 0.5 in every value,
+// the value a keyframe gets when it has nothing better.
+// Main thread; reads timeLine.keyframes.
+#pragma once
+
+void interpolateValues(float t, float out[18]);
+
+// The window function of the blend, exposed for tests.
+float blendWindow(float x);

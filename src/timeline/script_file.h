@@ -1,0 +1,25 @@
+// The script file: the keyframe list as plain text.
+//
+// Format: "%d\n" with the count, then per keyframe "%.2f\t" with the time and
+// the 18 values as "%.5f" separated by single spaces, ending in "\n". Reading
+// is lenient: any run of white space separates numbers, any form "%f" accepts
+// is a number, short data leaves defaults (time 0, values 0.5). Numbers always
+// use "." whatever the process locale.
+//
+// saveScript and loadScript work on a stream the caller opened and closes.
+// saveScriptFile and loadScriptFile open by name: the save goes to a temporary
+// file in the same folder that replaces the old file only when every write
+// succeeded, so a failed save leaves the previous script as it was.
+// Main thread.
+#pragma once
+#include <cstdio>
+
+// Writes the whole list; 0, or -1 when the stream reports a write error.
+int saveScript(FILE* file);
+// Replaces the whole list; never changes currentKeyframe.
+void loadScript(FILE* file);
+
+// 0 when `path` now holds the list; -1 (old file untouched) otherwise.
+int saveScriptFile(const char* path);
+// True when `path` could be opened and was read; false leaves the list alone.
+bool loadScriptFile(const char* path);

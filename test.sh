@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up, then runs every test: the ThreadSanitizer build of the thread-shared
+# code first, then the whole suite of build/ (whose summary closes the output).
+# `ctest --test-dir build -LE slow` runs the fast set alone.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$root"
+"$root/scripts/setup.sh"
+
+sanitizer_build() {  # dir, sanitizer, subsystems
+    if [[ ! -f "$1/build.ninja" ]]; then
+        cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPD_SANITIZE="$2" -DPD_SUBSYSTEMS="$3" -DPD_BENCH=OFF >/dev/null
+    fi
+    cmake --build "$1"
+}
+
+echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread"
+sanitizer_build build-tsan thread "common;timeline"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j2
+
+echo "== All tests"
+ctest --test-dir build --output-on-failure -j2

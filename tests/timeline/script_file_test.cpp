@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "timeline/script_file.h"
+#include "timeline_fixture.h"
+
+namespace {
+
+std::string saved() {
+    FILE* f = tmpfile();
+    EXPECT_EQ(saveScript(f), 0);
+    std::string text(ftell(f), '\0');
+    rewind(f);
+    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
+    fclose(f);
+    return text;
+}
+
+void load(const std::string& text) {
+    FILE* f = tmpfile();
+    fwrite(text.data(), 1, text.size(), f);
+    rewind(f);
+    loadScript(f);
+    fclose(f);
+}
+
+std::string halves(const char* time) {
+    std::string line = std::string(time) + "\t";
+    for (int j = 0; j < 18; ++j) line += j ? " 0.50000" : "0.50000";
+    return line + "\n";
+}
+
+TEST(SaveScript, WritesTheExactFormat) {
+    setList({});
+    appendDefaultKeyframes(183.5f);
+    EXPECT_EQ(saved(), "2\n" + halves("0.00") + halves("183.50"));
+
+    setList({keyAt(12.3456f, 0.5f)});
+    timeLine.keyframes[0].values[0] = 0.123456f;
+    timeLine.keyframes[0].values[17] = -1.0f;
+    std::string line = saved();
+    EXPECT_EQ(line.substr(0, 16), "1\n12.35\t0.12346 ") << "time to two decimals, values to five";
+    EXPECT_EQ(line.substr(line.size() - 10), " -1.00000\n");
+
+    setList({});
+    EXPECT_EQ(saved(), "0\n");
+}
+
+TEST(LoadScript, RoundTripOfTheDefaultList) {
+    setList({});
+    appendDefaultKeyframes(183.456f);
+    load(saved());
+    ASSERT_EQ(keyCount(), 2);
+    EXPECT_EQ(timeLine.keyframes[1].time, 183.46f) << "the time comes back to two decimals";
+    for (const Keyframe& k : timeLine.keyframes)
+        for (float v : k.values) EXPECT_EQ(v, 0.5f);
+}
+
+// One row per reading rule: the file's text, then the keyframes it must give
+// as (time, value 0, value 17).
+struct LoadCase {
+    const char* rule;
+    std::string text;
+    std::vector<std::array<float, 3>> keys;
+};
+
+std::string numbers(float time, float value, int count = 18) {
+    std::ostringstream s;
+    s << time;
+    for (int j = 0; j < count; ++j) s << ' ' << value;
+    return s.str();
+}
+
+// The same numbers separated by runs of spaces, tabs and line ends.
+std::string spaced(float time, float value) {
+    std::ostringstream s;
+    s << time;
+    for (int j = 0; j < 18; ++j) s << (j % 3 ? " \t  " : "\n \t") << value;
+    return s.str();
+}
+
+TEST(LoadScript, LenientReading) {
+    const LoadCase cases[] = {
+        {"the written form", "2\n" + numbers(0, 0.25f) + "\n" + numbers(9, 0.75f) + "\n", {{0, 0.25f, 0.25f}, {9, 0.75f, 0.75f}}},
+        {"all keyframes on one line", "2 " + numbers(0, 0.25f) + " " + numbers(9, 0.75f), {{0, 0.25f, 0.25f}, {9, 0.75f, 0.75f}}},
+        {"runs of spaces, tabs and line ends", "2\n\n" + spaced(0, 0.25f) + "\n\n\t" + spaced(9, 0.75f), {{0, 0.25f, 0.25f}, {9, 0.75f, 0.75f}}},
+        {"signs and exponents", "1\n+1.5e1 " + std::string("-2.5E-1") + numbers(0, 1e-1f, 17).substr(1), {{15, -0.25f, 0.1f}}},
+        {"a short line borrows from the next", "2\n" + numbers(1, 0.1f, 9) + "\n" + numbers(2, 0.2f), {{1, 0.1f, 0.2f}, {0.2f, 0.2f, 0.5f}}},
+        {"a short count: the rest are defaults", "3\n" + numbers(4, 0.25f) + "\n", {{4, 0.25f, 0.25f}, {0, 0.5f, 0.5f}, {0, 0.5f, 0.5f}}},
+        {"count 0", "0\n" + numbers(4, 0.25f), {}},
+        {"negative count", "-3\n" + numbers(4, 0.25f), {}},
+        {"empty file", "", {}},
+        {"no number on the first line", "keyframes\n" + numbers(4, 0.25f), {}},
+        {"text after the end is ignored", "1\n" + numbers(4, 0.25f) + "\nnotes: 3 4 5\n", {{4, 0.25f, 0.25f}}},
+        {"a token that is no number stops this and every later keyframe",
+         "2\n3 0.25 0.25 oops" + numbers(0, 0.25f, 15).substr(1) + "\n" + numbers(8, 0.25f),
+         {{3, 0.25f, 0.5f}, {0, 0.5f, 0.5f}}},
+    };
+    for (const LoadCase& c : cases) {
+        setList({keyAt(1), keyAt(2), keyAt(3), keyAt(4)}, 7);
+        load(c.text);
+        ASSERT_EQ(keyCount(), (int)c.keys.size()) << c.rule;
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            const Keyframe& k = timeLine.keyframes[i];
+            EXPECT_FLOAT_EQ(k.time, c.keys[i][0]) << c.rule << ", keyframe " << i;
+            EXPECT_FLOAT_EQ(k.values[0], c.keys[i][1]) << c.rule << ", keyframe " << i;
+            EXPECT_FLOAT_EQ(k.values[17], c.keys[i][2]) << c.rule << ", keyframe " << i;
+        }
+        EXPECT_EQ(currentKeyframe, 7) << c.rule << ": loading never moves the selection";
+    }
+}
+
+TEST(LoadScript, ShortLineShiftsTheFollowingKeyframes) {
+    // 10 numbers on the first keyframe line: it takes its last 9 values from
+    // the start of the next line, and everything after moves along.
+    setList({});
+    load("2\n" + numbers(1, 0.1f, 9) + "\n" + numbers(2, 0.2f) + "\n");
+    ASSERT_EQ(keyCount(), 2);
+    EXPECT_FLOAT_EQ(timeLine.keyframes[0].values[8], 0.1f);
+    EXPECT_FLOAT_EQ(timeLine.keyframes[0].values[9], 2.0f);
+    EXPECT_FLOAT_EQ(timeLine.keyframes[0].values[10], 0.2f);
+    EXPECT_FLOAT_EQ(timeLine.keyframes[1].time, 0.2f);
+}
+
+TEST(LoadScript, AHugeCountIsBoundedByWhatTheFileCanHold) {
+    setList({});
+    load("2000000000\n" + numbers(1, 0.1f) + "\n");
+    EXPECT_GE(keyCount(), 1);
+    EXPECT_LE(keyCount(), 2048) << "one keyframe per 38 bytes of file, plus room for short counts";
+    EXPECT_FLOAT_EQ(timeLine.keyframes[0].time, 1.0f);
+
+    std::string many = "5000\n";
+    for (int i = 0; i < 5000; ++i) many += numbers((float)i, 0.25f) + "\n";
+    load(many);
+    EXPECT_EQ(keyCount(), 5000) << "a count that matches the file loads whole";
+    EXPECT_EQ(timeLine.keyframes[4999].time, 4999.0f);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int filesIn(const std::string& dir) {
+    int n = 0;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+    return n;
+}
+
+class ScriptFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/script-test-XXXXXX";
+        dir = mkdtemp(pattern);
+        path = dir + "/script.txt";
+    }
+    void TearDown() override { (void)system(("rm -rf " + dir).c_str()); }
+    std::string dir, path;
+};
+
+TEST_F(ScriptFileOnDisk, SaveReplacesTheFileAndLeavesNoTemporary) {
+    std::ofstream(path) << "old";
+    setList({keyAt(0), keyAt(4)});
+    ASSERT_EQ(saveScriptFile(path.c_str()), 0);
+    EXPECT_EQ(readFile(path), saved());
+    EXPECT_EQ(filesIn(dir), 1);
+
+    setList({}, 5);
+    EXPECT_TRUE(loadScriptFile(path.c_str()));
+    EXPECT_EQ(keyCount(), 2);
+    EXPECT_EQ(currentKeyframe, 5);
+    EXPECT_FALSE(loadScriptFile((dir + "/missing.txt").c_str()));
+    EXPECT_EQ(keyCount(), 2) << "a file that cannot be opened leaves the list alone";
+}
+
+TEST_F(ScriptFileOnDisk, AFailedSaveLeavesThePreviousFileIntact) {
+    const std::string previous = "2\n" + halves("0.00") + halves("183.50");
+    std::ofstream(path) << previous;
+    // A child process whose file-size limit makes the writes fail part-way,
+    // as a full disk would.
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        timeLine.keyframes.clear();
+        for (int i = 0; i < 500; ++i) timeLine.keyframes.push_back(keyAt((float)i));
+        _exit(saveScriptFile(path.c_str()) == -1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report its failure";
+    EXPECT_EQ(readFile(path), previous);
+    EXPECT_EQ(filesIn(dir), 1) << "no temporary file is left behind";
+}
+
+}  // namespace
