@@ -7,15 +7,16 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
 "$root/scripts/setup.sh"
 
-sanitizer_build() {  # dir, sanitizer, subsystems
+sanitizer_build() {  # dir, sanitizer, subsystems, test folders
     if [[ ! -f "$1/build.ninja" ]]; then
-        cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPD_SANITIZE="$2" -DPD_SUBSYSTEMS="$3" -DPD_BENCH=OFF >/dev/null
+        cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPD_SANITIZE="$2" -DPD_SUBSYSTEMS="$3" \
+            -DPD_TEST_DIRS="$4" -DPD_BENCH=OFF >/dev/null
     fi
     cmake --build "$1"
 }
 
 echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread"
-sanitizer_build build-tsan thread "common;timeline"
+sanitizer_build build-tsan thread "common;timeline" "timeline"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j2
 
 echo "== All tests"

@@ -1,0 +1,15 @@
+// The music: "music.mp3" through the music layer, and the program's clock.
+//
+// startMusic runs the start-up order (initialise the output, open the stream,
+// seek to 0, play with restart, read the length, start). musicTime is the
+// position being heard, in seconds. seekMusic sets the position (a negative
+// target seeks to 0); togglePlayback pauses or resumes and flips
+// playbackClock.playing. No call reports failure: with no stream the clock
+// reads 0 and the length is 0. Main thread.
+#pragma once
+
+void startMusic(const char* path);
+double musicTime();
+double musicLengthSeconds();
+void seekMusic(double seconds);
+void togglePlayback();

@@ -1,0 +1,1 @@
+// Being written: start-up, main loop and shutdown.

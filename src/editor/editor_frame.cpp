@@ -1,0 +1,3 @@
+#include "editor/editor_frame.h"
+
+bool drawEditorFrame() { return true; }

@@ -1,0 +1,3 @@
+#include "gpu/gl_entry_points.h"
+
+int loadGLEntryPoints(char*, unsigned) { return 0; }

@@ -1,0 +1,46 @@
+// The OpenGL entry points beyond the 1.1 set the GL library exports.
+//
+// 26 function pointers fetched by name once the context is current, in the
+// order of the names table; all texturing stays on unit 0. They live in the
+// namespace `ep` so that they never clash with the GL library's own symbols:
+// call them as ep::glCreateShader(...). Main thread, context current.
+#pragma once
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace ep {
+extern PFNGLCREATESHADERPROC glCreateShader;
+extern PFNGLCREATEPROGRAMPROC glCreateProgram;
+extern PFNGLSHADERSOURCEPROC glShaderSource;
+extern PFNGLCOMPILESHADERPROC glCompileShader;
+extern PFNGLATTACHSHADERPROC glAttachShader;
+extern PFNGLLINKPROGRAMPROC glLinkProgram;
+extern PFNGLUSEPROGRAMPROC glUseProgram;
+extern PFNGLTEXIMAGE3DPROC glTexImage3D;
+extern PFNGLGETSHADERIVPROC glGetShaderiv;
+extern PFNGLGETSHADERINFOLOGPROC glGetShaderInfoLog;
+extern PFNGLDELETEPROGRAMPROC glDeleteProgram;
+extern PFNGLDELETESHADERPROC glDeleteShader;
+extern PFNGLACTIVETEXTUREPROC glActiveTexture;
+extern PFNGLGETUNIFORMLOCATIONPROC glGetUniformLocation;
+extern PFNGLUNIFORM1IPROC glUniform1i;
+extern PFNGLUNIFORM1FPROC glUniform1f;
+// Mesa's headers declare this one without a pointer type of its own.
+extern decltype(&::glMultiTexCoord2f) glMultiTexCoord2f;
+extern PFNGLUNIFORMMATRIX4FVPROC glUniformMatrix4fv;
+extern PFNGLGENVERTEXARRAYSPROC glGenVertexArrays;
+extern PFNGLBINDVERTEXARRAYPROC glBindVertexArray;
+extern PFNGLGENBUFFERSPROC glGenBuffers;
+extern PFNGLBINDBUFFERPROC glBindBuffer;
+extern PFNGLBUFFERDATAPROC glBufferData;
+extern PFNGLVERTEXATTRIBPOINTERPROC glVertexAttribPointer;
+extern PFNGLENABLEVERTEXATTRIBARRAYPROC glEnableVertexAttribArray;
+extern PFNGLBUFFERSUBDATAPROC glBufferSubData;
+}  // namespace ep
+
+enum { kGLEntryPointCount = 26 };
+extern const char* const glEntryPointNames[kGLEntryPointCount];
+
+// Fetches all 26 by name. 0 when every one was found; otherwise -1 with
+// "OpenGL Entry Points\n" and the missing names in `errorText` (bound `size`).
+int loadGLEntryPoints(char* errorText, unsigned size);

@@ -1,0 +1,2 @@
+// MIDI input (being written): controllers edit the current keyframe live.
+#pragma once

@@ -1,0 +1,14 @@
+// The editor interface's platform binding: Dear ImGui's SDL2 backend behind
+// plain calls, so that no subsystem sees an SDL type. The OpenGL2 renderer
+// binding is used directly by the editor (it needs no platform types).
+// Main thread, while a Dear ImGui context exists.
+#pragma once
+#include "platform/window.h"
+
+// Initialises the SDL2 binding for the main window and its context.
+bool interfaceBackendInit();
+void interfaceBackendShutdown();
+// Feeds one event to the interface's input state (mouse, wheel, keys, text).
+void interfaceBackendProcessEvent(const WindowEvent& event);
+// Display size, frame time, mouse position and cursor shape for a new frame.
+void interfaceBackendNewFrame();

@@ -1,0 +1,3 @@
+#include "scene/frame_renderer.h"
+
+void renderFrame(float) {}

@@ -1,0 +1,3 @@
+#include "scene/particle_cloud.h"
+
+void buildParticleCloud() {}
