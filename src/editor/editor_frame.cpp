@@ -1,3 +1,31 @@
 #include "editor/editor_frame.h"
 
-bool drawEditorFrame() { return true; }
+#include <imgui.h>
+#include <imgui/backends/imgui_impl_opengl2.h>
+
+#include "app/playback_clock.h"
+#include "editor/timeline_window.h"
+#include "editor/value_windows.h"
+#include "gpu/gl_entry_points.h"
+#include "platform/interface_backend.h"
+
+bool drawEditorFrame() {
+    ImGui_ImplOpenGL2_NewFrame();  // makes the font texture on the first frame
+    interfaceBackendNewFrame();
+    ImGui::NewFrame();
+
+    drawTimelineWindow();
+    if (!drawPreviewWindow()) return false;
+    drawKeyframeValuesWindow();
+    drawCurrentValuesWindow();
+
+    ImGui::EndFrame();
+    ImGui::Render();
+
+    glViewport(0, 0, clientRect.right - clientRect.left, clientRect.bottom - clientRect.top);
+    glClearColor(0.45f, 0.55f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ep::glUseProgram(0);  // the interface is drawn by the fixed-function pipeline
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    return true;
+}
