@@ -1,4 +1,43 @@
-// Frame renderer (being written): one frame of the demonstration at time t.
+// Frame renderer: one frame of the demonstration at the music time.
+//
+// renderFrame clears to a dark brown, draws the whole particle cloud with
+// "main.gprg" (its uniforms "r", "R" and "time" carry the 18 keyframe values
+// interpolated at t), multiplies the frame by "vignette.png", and adds the two
+// credits "code.png" (160 to 165 s) and "music.png" (163 to 168 s). In editor
+// mode it draws into the lower-left 1200 x 675 pixels and copies them into the
+// texture "renderTarget" for the preview window.
+//
+// Called by the main loop once a frame, on the main thread with the context
+// current, after the loaders and the cloud have run. Programs, textures and
+// uniform locations are looked up by name every frame; a lookup that fails
+// leaves 0 bound (no program, no texture) and its message is discarded. No GL
+// error is queried and nothing is allocated. The frame has no depth: all is
+// blended in drawing order. It leaves "SimpleTexture.gprg" current, blending
+// on with (GL_ONE, GL_ONE), and the last texture it bound still bound.
 #pragma once
 
+// t: the frame's time (the music position narrowed to 32 bits). The credit
+// intervals read the full-precision playbackClock.currentTime, the same instant.
 void renderFrame(float t);
+
+// The pieces below are pure arithmetic, exposed for tests.
+
+// Element 0 of "r" and "R" carries no keyframe value; it is always this.
+constexpr float kMatrixElementZero = 0.0f;
+
+// Fills the 16 floats of "r" (column-major, uploaded untransposed) from the 18 values.
+void fillMatrixR(const float values[18], float r[16]);
+// Turns a filled "r" into "R": elements 1 to 3 become values 6 to 8.
+void overwriteMatrixR(const float values[18], float matrix[16]);
+
+// The vignette's grey level at t32: max(0.5, 17 - t32 / 10).
+float vignetteLevel(float t);
+
+// One credit at time t64: the quad's edges (normalised device coordinates)
+// and its grey level. False (quad untouched) outside the credit's open
+// interval (t0, t0 + 5).
+struct CreditQuad {
+    float left, right, top, bottom;
+    float brightness;
+};
+bool creditQuad(double t, double t0, float cx, float cy, CreditQuad* quad);
