@@ -16,7 +16,7 @@ sanitizer_build() {  # dir, sanitizer, subsystems, test folders
 }
 
 echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread"
-sanitizer_build build-tsan thread "common;timeline" "timeline"
+sanitizer_build build-tsan thread "common;timeline;midi" "timeline;midi"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j2
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the unit tests of the file readers and the core"

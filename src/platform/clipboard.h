@@ -1,0 +1,19 @@
+// The desktop clipboard, written once at exit: text on the X11 CLIPBOARD
+// selection that stays readable after the program has ended.
+//
+// An X selection lives only as long as the client that owns it, so the text is
+// served by a detached child process of its own (a few lines of Xlib): it takes
+// the CLIPBOARD, answers requests for the text, and ends when another program
+// takes the clipboard or the X server goes away. putClipboardText returns once
+// the child owns the selection, so a reader started afterwards finds the text.
+// The child shares nothing with the caller: no file descriptors, no exit-time
+// handlers, a session of its own.
+//
+// Caller: the MIDI subsystem's exit summary, on the main thread at process
+// exit. Returns 0 when the text is on the clipboard, -1 (clipboard left as it
+// was) without an X display or when the child cannot take the selection.
+// Prints nothing.
+#pragma once
+
+// `serverPid`, when not null, receives the serving process's id (tests).
+int putClipboardText(const char* text, int* serverPid);
