@@ -1,0 +1,196 @@
+#include "platform/audio_stream.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "platform/audio_clock.h"
+#include "platform/audio_decoder.h"
+
+namespace {
+
+struct StreamState {
+    std::mutex mutex;  // guards everything below; the render holds it for one period's copy
+    AudioStream handle = 0;
+    AudioStream lastHandle = 0;
+    DecodedMusic music{{}, 0};
+    int64_t readFrame = 0;        // next frame handed to the output
+    bool channelPlaying = false;  // audioChannelPlay was called for this stream
+    bool outputRunning = false;   // the output is open and not paused
+    AudioClock clock{};
+};
+
+// Never freed: the output's thread may still render while the process exits.
+StreamState& state() {
+    static StreamState* instance = new StreamState;
+    return *instance;
+}
+
+bool running(const StreamState& s) { return s.channelPlaying && s.outputRunning; }
+
+// Under the lock.
+int64_t heardFrame(StreamState& s) {
+    if (!running(s)) return s.clock.lastReading;
+    return audioClockRead(&s.clock, monotonicNanoseconds());
+}
+
+// Under the lock: the clock stops at the frame being heard now, and the next
+// period handed out starts there, so nothing heard is skipped on resuming.
+void freezeAtHeard(StreamState& s) {
+    int64_t frame = heardFrame(s);
+    s.readFrame = frame;
+    resetAudioClock(&s.clock, frame, true);
+}
+
+// The output's thread.
+void renderMusic(int16_t* out, int frames, int64_t heardAtNs) {
+    StreamState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int64_t musicFrames = 0;
+    if (s.handle != 0 && s.channelPlaying) {
+        int64_t left = s.music.frames - s.readFrame;
+        musicFrames = left < frames ? (left > 0 ? left : 0) : frames;
+        memcpy(out, s.music.samples.data() + s.readFrame * kMusicChannels,
+               size_t(musicFrames) * kMusicFrameBytes);
+    }
+    memset(out + musicFrames * kMusicChannels, 0, size_t(frames - musicFrames) * kMusicFrameBytes);
+    if (s.handle == 0 || !s.channelPlaying) return;
+    audioClockPeriod(&s.clock, heardAtNs, frames, s.readFrame, musicFrames);
+    s.readFrame += musicFrames;
+}
+
+}  // namespace
+
+int audioInit(AudioOutputKind kind, char* error, size_t errorSize) {
+    StreamState& s = state();
+    closeAudioOutput();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (running(s)) freezeAtHeard(s);
+        s.outputRunning = false;
+    }
+    int result = openAudioOutput(kind, renderMusic, error, errorSize);
+    if (result >= 0) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.outputRunning = true;
+    }
+    return result;
+}
+
+AudioStream audioStreamCreateFile(const char* path, char* error, size_t errorSize) {
+    StreamState& s = state();
+    DecodedMusic music{{}, 0};
+    int decoded = decodeMusicFile(path, &music, error, errorSize);
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.music.samples.swap(music.samples);  // the old samples are freed outside the lock
+        s.music.frames = decoded == 0 ? music.frames : 0;
+        s.lastHandle = s.lastHandle + 1 == 0 ? 1 : s.lastHandle + 1;
+        s.handle = decoded == 0 ? s.lastHandle : 0;
+        s.channelPlaying = false;
+        s.readFrame = 0;
+        initAudioClock(&s.clock, kMusicRate);
+    }
+    return decoded == 0 ? s.lastHandle : 0;
+}
+
+int audioChannelPlay(AudioStream stream, bool restart) {
+    StreamState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (stream == 0 || stream != s.handle) return -1;
+    if (!s.channelPlaying || restart) freezeAtHeard(s);
+    s.channelPlaying = true;
+    return 0;
+}
+
+int64_t audioChannelGetLength(AudioStream stream) {
+    StreamState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (stream == 0 || stream != s.handle) return -1;
+    return s.music.frames * kMusicFrameBytes;
+}
+
+int64_t audioChannelGetPosition(AudioStream stream) {
+    StreamState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (stream == 0 || stream != s.handle) return -1;
+    return heardFrame(s) * kMusicFrameBytes;
+}
+
+int64_t audioChannelGetDelivered(AudioStream stream) {
+    StreamState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (stream == 0 || stream != s.handle) return -1;
+    return s.readFrame * kMusicFrameBytes;
+}
+
+double audioChannelBytes2Seconds(AudioStream stream, int64_t bytes) {
+    StreamState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (stream == 0 || stream != s.handle) return -1.0;
+    const double bytesPerSecond = double(kMusicRate) * kMusicFrameBytes;
+    return double(bytes) / bytesPerSecond;
+}
+
+int64_t audioChannelSeconds2Bytes(AudioStream stream, double seconds) {
+    StreamState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (stream == 0 || stream != s.handle) return -1;
+    double frames = seconds * double(kMusicRate);
+    // Far outside any music (and NaN): keep the conversion defined.
+    const double kLimit = 1e15;
+    if (!(frames > -kLimit)) frames = frames != frames ? 0.0 : -kLimit;
+    if (frames > kLimit) frames = kLimit;
+    return int64_t(std::llround(frames)) * kMusicFrameBytes;
+}
+
+int audioChannelSetPosition(AudioStream stream, int64_t bytes) {
+    StreamState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (stream == 0 || stream != s.handle) return -1;
+    int64_t frame = bytes / kMusicFrameBytes;
+    if (frame < 0) frame = 0;
+    if (frame > s.music.frames) frame = s.music.frames;
+    s.readFrame = frame;
+    // While playing the output keeps its pace, so the loop keeps its phase.
+    resetAudioClock(&s.clock, frame, !running(s));
+    return 0;
+}
+
+int audioStart() {
+    StreamState& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.outputRunning || audioOutputName()[0] == '\0') return s.outputRunning ? 0 : -1;
+        s.outputRunning = true;
+    }
+    resumeAudioOutput();
+    return 0;
+}
+
+int audioPause() {
+    StreamState& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.outputRunning) return audioOutputName()[0] == '\0' ? -1 : 0;
+    }
+    pauseAudioOutput();  // never under the lock: it waits for a render under way
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (running(s)) freezeAtHeard(s);
+    s.outputRunning = false;
+    return 0;
+}
+
+void audioFree() {
+    StreamState& s = state();
+    closeAudioOutput();
+    DecodedMusic dropped{{}, 0};
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.music.samples.swap(dropped.samples);
+    s.music.frames = 0;
+    s.handle = 0;
+    s.channelPlaying = false;
+    s.outputRunning = false;
+    s.readFrame = 0;
+    initAudioClock(&s.clock, kMusicRate);
+}
