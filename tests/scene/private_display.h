@@ -1,0 +1,11 @@
+// A private X server (Xvfb) for the tests that need a real display.
+//
+// startPrivateDisplay launches Xvfb on a display number it picks itself
+// (-displayfd), waits until the server is ready, and points DISPLAY at it;
+// stopPrivateDisplay ends it. One per process; main thread.
+#pragma once
+#include <string>
+
+// `screen` like "1920x1080x24". False with the reason in `error`.
+bool startPrivateDisplay(const char* screen, std::string* error);
+void stopPrivateDisplay();
