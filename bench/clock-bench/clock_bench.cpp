@@ -1,0 +1,236 @@
+// Measures the music clock on a callback-driven output.
+//
+//   build/bench/clock-bench [file.mp3] [--silent] [--dump readings.txt]
+//
+// Plays the file (by default demo/music.mp3 when it exists, else a tone
+// sequence it encodes with lame) through the music layer on SDL's callback
+// device (SDL_AUDIODRIVER=dummy where there is no sound card), or on the
+// silent output with --silent, reads the position every millisecond for
+// several seconds and prints one figure per line:
+//   backward_steps              readings smaller than the one before, while playing
+//   max_line_distance_ms        largest distance of the readings from their fitted line
+//   naive_max_line_distance_ms  the same for the bytes handed to the output
+//   seek_error_frames           largest |reading - target| right after a seek
+//   drift_ppm                   the readings' rate against the monotonic clock
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "common/error_text.h"
+#include "platform/audio_clock.h"
+#include "platform/audio_stream.h"
+
+namespace {
+
+const double kWarmUpSeconds = 2.0;
+const double kMeasureSeconds = 8.0;
+
+struct Sample {
+    int64_t timeNs;
+    int64_t heardBytes;
+    int64_t deliveredBytes;
+};
+
+void sleepUntil(int64_t ns) {
+    timespec at;
+    at.tv_sec = ns / 1000000000;
+    at.tv_nsec = ns % 1000000000;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) != 0) {
+    }
+}
+
+void putLe(std::string* out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out->push_back(char((value >> (8 * i)) & 0xff));
+}
+
+// Twelve seconds of a few tones, written as WAV and encoded with lame.
+bool makeMp3(const std::string& dir, std::string* mp3) {
+    const int rate = 44100;
+    const int frames = rate * 12;
+    std::string wav = "RIFF";
+    putLe(&wav, 36 + frames * 4, 4);
+    wav += "WAVEfmt ";
+    putLe(&wav, 16, 4);
+    putLe(&wav, 1, 2);
+    putLe(&wav, 2, 2);
+    putLe(&wav, rate, 4);
+    putLe(&wav, rate * 4, 4);
+    putLe(&wav, 4, 2);
+    putLe(&wav, 16, 2);
+    wav += "data";
+    putLe(&wav, frames * 4, 4);
+    for (int i = 0; i < frames; ++i) {
+        double t = double(i) / rate;
+        double pitch = 220.0 * std::pow(2.0, double((i / (rate / 2)) % 5) / 4.0);
+        double value = 0.3 * std::sin(2.0 * M_PI * pitch * t);
+        int16_t sample = int16_t(std::lround(value * 32767.0));
+        putLe(&wav, uint16_t(sample), 2);
+        putLe(&wav, uint16_t(sample), 2);
+    }
+    std::string wavPath = dir + "/tones.wav";
+    FILE* file = fopen(wavPath.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = fwrite(wav.data(), 1, wav.size(), file) == wav.size();
+    if (fclose(file) != 0 || !written) return false;
+    *mp3 = dir + "/tones.mp3";
+    std::string command = "lame --quiet -b 128 '" + wavPath + "' '" + *mp3 + "'";
+    return system(command.c_str()) == 0;
+}
+
+// Least-squares line of y (ms) against x (ms); the largest distance from it
+// and the slope.
+void fitLine(const std::vector<double>& x, const std::vector<double>& y, double* maxDistance,
+             double* slope) {
+    double n = double(x.size());
+    double meanX = 0.0;
+    double meanY = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        meanX += x[i];
+        meanY += y[i];
+    }
+    meanX /= n;
+    meanY /= n;
+    double sxx = 0.0;
+    double sxy = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        double dx = x[i] - meanX;
+        sxx += dx * dx;
+        sxy += dx * (y[i] - meanY);
+    }
+    *slope = sxy / sxx;
+    *maxDistance = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        double fitted = meanY + *slope * (x[i] - meanX);
+        *maxDistance = std::fmax(*maxDistance, std::fabs(y[i] - fitted));
+    }
+}
+
+double bytesToMs(int64_t bytes) { return double(bytes) / 176.4; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string path;
+    bool silent = false;
+    const char* dumpPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--silent") == 0) {
+            silent = true;
+        } else if (strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
+            dumpPath = argv[++i];
+        } else {
+            path = argv[i];
+        }
+    }
+    char tempDir[] = "/tmp/clock-bench-XXXXXX";
+    bool madeTemp = false;
+    struct stat info;
+    if (path.empty() && stat("demo/music.mp3", &info) == 0) path = "demo/music.mp3";
+    if (path.empty()) {
+        if (mkdtemp(tempDir) == nullptr || !makeMp3(tempDir, &path)) {
+            fprintf(stderr, "clock-bench: cannot make a test mp3 with lame\n");
+            return 1;
+        }
+        madeTemp = true;
+    }
+
+    ErrorText error;
+    int opened = -1;
+    if (silent) {
+        opened = audioInit(AudioOutputKind::Silent, error, sizeof error);
+    } else {
+        opened = audioInit(AudioOutputKind::SdlCallback, error, sizeof error);
+        if (opened != 0 && getenv("SDL_AUDIODRIVER") == nullptr) {
+            // No sound card: SDL's dummy driver still runs the callback device.
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            opened = audioInit(AudioOutputKind::SdlCallback, error, sizeof error);
+        }
+    }
+    if (opened != 0) {
+        fprintf(stderr, "clock-bench: no output: %s\n", error);
+        return 1;
+    }
+    AudioStream stream = audioStreamCreateFile(path.c_str(), error, sizeof error);
+    if (stream == 0) {
+        fprintf(stderr, "%s\n", error);
+        return 1;
+    }
+    int64_t length = audioChannelGetLength(stream);
+    fprintf(stderr, "clock-bench: %s on the \"%s\" output, %.2f s\n", path.c_str(), audioOutputName(),
+            audioChannelBytes2Seconds(stream, length));
+    audioChannelSetPosition(stream, 0);
+    audioChannelPlay(stream, true);
+    audioStart();
+
+    int64_t start = monotonicNanoseconds();
+    int64_t measureFrom = start + int64_t(kWarmUpSeconds * 1e9);
+    int64_t measureTo = measureFrom + int64_t(kMeasureSeconds * 1e9);
+    std::vector<Sample> samples;
+    int64_t backwardSteps = 0;
+    int64_t previous = -1;
+    for (int64_t tick = start; tick < measureTo; tick += 1000000) {
+        sleepUntil(tick);
+        int64_t now = monotonicNanoseconds();
+        int64_t heard = audioChannelGetPosition(stream);
+        int64_t delivered = audioChannelGetDelivered(stream);
+        if (heard < previous) ++backwardSteps;
+        previous = heard;
+        if (now >= measureFrom) samples.push_back(Sample{now, heard, delivered});
+    }
+
+    std::vector<double> times;
+    std::vector<double> heard;
+    std::vector<double> naive;
+    for (const Sample& sample : samples) {
+        times.push_back(double(sample.timeNs - measureFrom) / 1e6);
+        heard.push_back(bytesToMs(sample.heardBytes));
+        naive.push_back(bytesToMs(sample.deliveredBytes));
+    }
+    if (dumpPath != nullptr) {
+        // One reading a line: ms since the measurement began, heard ms, naive ms.
+        FILE* dump = fopen(dumpPath, "wb");
+        for (size_t i = 0; dump != nullptr && i < times.size(); ++i) {
+            fprintf(dump, "%.4f %.4f %.4f\n", times[i], heard[i], naive[i]);
+        }
+        if (dump != nullptr) fclose(dump);
+    }
+    double lineDistance = 0.0;
+    double slope = 1.0;
+    fitLine(times, heard, &lineDistance, &slope);
+    double naiveDistance = 0.0;
+    double naiveSlope = 1.0;
+    fitLine(times, naive, &naiveDistance, &naiveSlope);
+
+    // Seeks while playing, each read at once.
+    const double targets[] = {0.5, 3.25, 7.0, 1.0 / 44100.0, 2.0, -1.0, 1e6};
+    const int targetCount = sizeof targets / sizeof targets[0];
+    int64_t seekError = 0;
+    for (int i = 0; i < targetCount; ++i) {
+        int64_t target = audioChannelSeconds2Bytes(stream, targets[i]);
+        if (target < 0) target = 0;
+        if (target > length) target = length;
+        audioChannelSetPosition(stream, audioChannelSeconds2Bytes(stream, targets[i]));
+        int64_t error = std::llabs(audioChannelGetPosition(stream) - target) / 4;
+        if (error > seekError) seekError = error;
+        usleep(30000);
+    }
+
+    printf("backward_steps: %lld\n", (long long)backwardSteps);
+    printf("max_line_distance_ms: %.3f\n", lineDistance);
+    printf("naive_max_line_distance_ms: %.3f\n", naiveDistance);
+    printf("seek_error_frames: %lld\n", (long long)seekError);
+    printf("drift_ppm: %.0f\n", (slope - 1.0) * 1e6);
+    audioFree();
+    if (madeTemp) {
+        std::string command = std::string("rm -rf '") + tempDir + "'";
+        if (system(command.c_str()) != 0) fprintf(stderr, "clock-bench: could not remove %s\n", tempDir);
+    }
+    return 0;
+}
