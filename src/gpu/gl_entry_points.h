@@ -41,6 +41,16 @@ extern PFNGLBUFFERSUBDATAPROC glBufferSubData;
 enum { kGLEntryPointCount = 26 };
 extern const char* const glEntryPointNames[kGLEntryPointCount];
 
-// Fetches all 26 by name. 0 when every one was found; otherwise -1 with
-// "OpenGL Entry Points\n" and the missing names in `errorText` (bound `size`).
+// Fetches all 26 by name through the platform's proc-address query, once,
+// with the context current. 0 when every one was found; otherwise -1 with a
+// message naming the missing ones in `errorText` (never more than `size`
+// bytes), which start-up shows under kGLEntryPointsCaption before it ends.
 int loadGLEntryPoints(char* errorText, unsigned size);
+
+// The check behind it: 0 when none of the `count` addresses is null; else -1
+// and a message listing the names of the null ones, in table order.
+int reportMissingEntryPoints(void* const* addresses, const char* const* names, int count, char* errorText,
+                             unsigned size);
+
+#define kGLEntryPointsCaption "OpenGL Entry Points"
+

@@ -1,11 +1,13 @@
 // The editor interface's platform binding: Dear ImGui's SDL2 backend behind
 // plain calls, so that no subsystem sees an SDL type. The OpenGL2 renderer
 // binding is used directly by the editor (it needs no platform types).
-// Main thread, while a Dear ImGui context exists.
+// Main thread, while a Dear ImGui context exists and is current; each call
+// does nothing when the binding is not initialised.
 #pragma once
 #include "platform/window.h"
 
-// Initialises the SDL2 binding for the main window and its context.
+// Initialises the SDL2 binding for the main window and its context; false
+// when there is no window or it is initialised already.
 bool interfaceBackendInit();
 void interfaceBackendShutdown();
 // Feeds one event to the interface's input state (mouse, wheel, keys, text).

@@ -18,7 +18,7 @@ enum class WindowStyle { Player, Editor };
 
 enum class WindowEventType {
     Other,         // anything the program does not handle itself
-    CloseRequest,  // the window's close button, Alt+F4, or the session ending
+    CloseRequest,  // the window's close button, Alt+F4, SIGINT, or the session ending
     Resized,       // client area changed: width, height in pixels
     KeyDown,       // key, repeat, alt
     KeyUp,
@@ -41,12 +41,15 @@ struct ClientRect {
     int32_t left, top, right, bottom;
 };
 
-// Creates the window and its current GL context. False on any failure, after
-// releasing what was made; `failedStep` then names it.
+// Creates the window, shows it and makes its GL context current. False on
+// any failure, after releasing what was made; `failedStep` then names the
+// call that failed. Needs a display: with none it fails at the first step.
 bool createMainWindow(WindowStyle style, const char** failedStep);
 // Releases the context and the window, whichever exist; safe to call twice.
 void destroyMainWindow();
 bool mainWindowExists();
+// True while the main window's GL context exists and is current.
+bool mainContextCurrent();
 // The client area's size in pixels (the drawable size).
 ClientRect mainWindowClientRect();
 void swapMainWindow();

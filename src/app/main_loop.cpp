@@ -1,0 +1,42 @@
+#include "app/main_loop.h"
+
+#include "app/music.h"
+#include "app/playback_clock.h"
+#include "app/window_proc.h"
+#include "editor/editor_frame.h"
+#include "platform/window.h"
+#include "scene/frame_renderer.h"
+#include "timeline/pending_values.h"
+
+bool reachedEndOfMusic(double currentTime, double musicLength) {
+    const double margin = (double)0.2f;
+    const double end = musicLength - margin;
+    return currentTime >= end;
+}
+
+void runMainLoop() {
+    bool quitRequested = false;
+    for (;;) {
+        WindowEvent event;
+        while (pollWindowEvent(&event)) {
+            windowProcedure(event);
+            if (quitPosted()) quitRequested = true;
+        }
+        applyPendingValues();
+
+        playbackClock.currentTime = musicTime();
+        if (reachedEndOfMusic(playbackClock.currentTime, playbackClock.musicLength)) {
+            if (playbackClock.loopMode) {
+                seekMusic(0.0);
+                playbackClock.currentTime = 0.0;
+            } else {
+                quitRequested = true;
+            }
+        }
+
+        renderFrame((float)playbackClock.currentTime);
+        if (playbackClock.editorMode && !drawEditorFrame()) break;
+        swapMainWindow();
+        if (quitRequested) break;
+    }
+}

@@ -1,0 +1,16 @@
+// The main loop: one pass is one frame, with no pacing but the buffer swap.
+//
+// Each pass drains the window events through the window procedure, applies
+// the keyframe values parked by the MIDI thread, reads the clock from the
+// music, applies the end-of-music rule, draws the frame at that time, runs
+// the editor frame in editor mode, and swaps. A frame in which the quit was
+// posted or the music ended is still drawn and presented; the loop then
+// ends. In editor mode a failed editor frame ends it at once, unpresented.
+// Main thread.
+#pragma once
+
+// True when a frame at `currentTime` lies within the last 0.2 s of the music:
+// the margin is the 32-bit float 0.2, subtracted from the length in 64-bit.
+bool reachedEndOfMusic(double currentTime, double musicLength);
+
+void runMainLoop();

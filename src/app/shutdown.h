@@ -1,0 +1,16 @@
+// Shutdown after the main loop.
+//
+// shutdownWindow releases, in this order and only what exists: the interface
+// context (its renderer binding's font texture while the GL context is still
+// current, its platform binding, then the context itself, which writes
+// "imgui.ini" after an editor run), the GL context and the window. Start-up
+// also calls it on the window failure path.
+//
+// shutDown runs shutdownWindow and then, in editor mode, writes the keyframe
+// list to "script.autosave.txt" (through a temporary file, so a failed save
+// leaves the previous autosave). It runs after every orderly end of the loop
+// and never after a start-up failure. Main thread.
+#pragma once
+
+void shutdownWindow();
+void shutDown();

@@ -1,0 +1,66 @@
+#include "app/window_proc.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+#include "app/music.h"
+#include "app/playback_clock.h"
+#include "editor/interface_context.h"
+#include "platform/interface_backend.h"
+#include "timeline/timeline.h"
+
+namespace {
+
+bool quit = false;
+
+void shortcut(int key) {
+    switch (key) {
+    case kKeyEscape:
+        postQuit();
+        break;
+    case kKeySpace:
+        togglePlayback();
+        break;
+    case kKeyB:
+        playbackClock.currentTime = currentKeyframeTime();
+        seekMusic(playbackClock.currentTime);
+        break;
+    case kKeyM:
+        selectNextKeyframe();
+        break;
+    case kKeyN:
+        selectPreviousKeyframe();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+bool quitPosted() { return quit; }
+void postQuit() { quit = true; }
+
+void resizeClientArea(int width, int height) {
+    clientRect = ClientRect{0, 0, width, height};
+    if (mainContextCurrent()) glViewport(0, 0, clientRect.right - clientRect.left, std::abs(clientRect.bottom - clientRect.top));
+}
+
+void windowProcedure(const WindowEvent& event) {
+    if (interfaceContextExists()) interfaceBackendProcessEvent(event);
+
+    switch (event.type) {
+    case WindowEventType::CloseRequest:
+        postQuit();
+        break;
+    case WindowEventType::Resized:
+        resizeClientArea(event.width, event.height);
+        break;
+    case WindowEventType::KeyDown:
+        if (!event.alt) shortcut(event.key);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,24 @@
+// The main window's procedure: what every window event does.
+//
+// The main loop hands it each event it drains, in order. Two stages: first,
+// while the interface context exists, the interface binding reads the event
+// (mouse, wheel, keys, typed text); then the program's own handling:
+//   close request            post the quit
+//   resized                  clientRect = the client area; viewport (0, 0, width, |height|)
+//   key down, no Alt held    Escape posts the quit; Space toggles playback; B moves the
+//                            clock to the selected keyframe and seeks there; M / N select
+//                            the next / previous keyframe. Auto-repeats fire again.
+// A key pressed with Alt held is the system-key case: no shortcut. The same in
+// both modes. Main thread only; it keeps no state but the posted quit.
+#pragma once
+#include "platform/window.h"
+
+void windowProcedure(const WindowEvent& event);
+
+// Stores the client rectangle and, when the GL context is current, sets the
+// viewport. Start-up calls it once with the first size after showing.
+void resizeClientArea(int width, int height);
+
+// The quit posted by Escape or a close request; once posted it stays posted.
+bool quitPosted();
+void postQuit();

@@ -1,0 +1,36 @@
+#include "editor/interface_context.h"
+
+#include <imgui.h>
+#include <imgui/backends/imgui_impl_opengl2.h>
+
+#include "platform/interface_backend.h"
+
+namespace {
+bool rendererInitialised = false;
+}
+
+int createInterfaceContext(bool editorMode) {
+    if (ImGui::GetCurrentContext()) return 0;
+    ImGui::CreateContext();
+    // Only an editor run keeps window placement between runs.
+    if (!editorMode) ImGui::GetIO().IniFilename = nullptr;
+    if (!interfaceBackendInit()) {
+        ImGui::DestroyContext();
+        return -1;
+    }
+    rendererInitialised = ImGui_ImplOpenGL2_Init();
+    ImGui::StyleColorsDark();
+    return 0;
+}
+
+void destroyInterfaceContext() {
+    if (!ImGui::GetCurrentContext()) return;
+    if (rendererInitialised) {
+        ImGui_ImplOpenGL2_Shutdown();  // deletes the font texture when a frame made it
+        rendererInitialised = false;
+    }
+    interfaceBackendShutdown();
+    ImGui::DestroyContext();
+}
+
+bool interfaceContextExists() { return ImGui::GetCurrentContext() != nullptr; }

@@ -1,0 +1,31 @@
+// Dear ImGui's SDL2 platform binding (compiled into Debian's libimgui) behind
+// the plain calls of interface_backend.h.
+#include "platform/interface_backend.h"
+
+#include <imgui/backends/imgui_impl_sdl.h>
+
+#include "platform/window_internal.h"
+
+namespace {
+bool initialised = false;
+}
+
+bool interfaceBackendInit() {
+    if (initialised || !sdlMainWindow() || !sdlMainContext()) return false;
+    initialised = ImGui_ImplSDL2_InitForOpenGL(sdlMainWindow(), sdlMainContext());
+    return initialised;
+}
+
+void interfaceBackendShutdown() {
+    if (!initialised) return;
+    ImGui_ImplSDL2_Shutdown();
+    initialised = false;
+}
+
+void interfaceBackendProcessEvent(const WindowEvent& event) {
+    if (initialised && event.native) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(event.native));
+}
+
+void interfaceBackendNewFrame() {
+    if (initialised) ImGui_ImplSDL2_NewFrame();
+}

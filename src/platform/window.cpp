@@ -1,0 +1,180 @@
+// The main window on SDL2: see window.h.
+#include "platform/window.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/window_internal.h"
+
+namespace {
+
+struct MainWindowState {
+    bool videoStarted;
+    SDL_Window* window;
+    SDL_GLContext context;
+    SDL_Event lastEvent;  // the native event behind the last WindowEvent
+};
+
+MainWindowState state = {};
+
+const int kInitialWidth = 1480;
+const int kInitialHeight = 760;
+
+int keyCode(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_ESCAPE: return kKeyEscape;
+    case SDLK_SPACE: return kKeySpace;
+    case SDLK_b: return kKeyB;
+    case SDLK_m: return kKeyM;
+    case SDLK_n: return kKeyN;
+    default: return 0;
+    }
+}
+
+void setPixelFormat() {
+    // RGBA with 24 colour bits, double buffered, nothing else.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Immediate mode and GLSL programs (geometry stage included) in one context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
+}  // namespace
+
+SDL_Window* sdlMainWindow() { return state.window; }
+SDL_GLContext sdlMainContext() { return state.context; }
+
+bool createMainWindow(WindowStyle style, const char** failedStep) {
+    const char* unused = nullptr;
+    if (!failedStep) failedStep = &unused;
+    // A full-screen window that loses the focus (to a message box, another
+    // program) stays where it is instead of minimising itself.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Only a real display will do: without one SDL would fall back to its
+    // invisible off-screen driver and play to nobody. SDL_VIDEODRIVER in the
+    // environment still takes precedence over this default. Wayland is tried
+    // only where a compositor is announced (libwayland complains otherwise).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    if (!state.videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *failedStep = "SDL_InitSubSystem(SDL_INIT_VIDEO)";
+            return false;
+        }
+        state.videoStarted = true;
+    }
+    setPixelFormat();
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (style == WindowStyle::Player)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // borderless over the screen; needs no window manager
+    else
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED;
+    state.window = SDL_CreateWindow("Editor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kInitialWidth,
+                                    kInitialHeight, flags);
+    if (!state.window) {
+        *failedStep = "SDL_CreateWindow";
+        destroyMainWindow();
+        return false;
+    }
+    state.context = SDL_GL_CreateContext(state.window);
+    if (!state.context) {
+        *failedStep = "SDL_GL_CreateContext";
+        destroyMainWindow();
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(state.window, state.context) != 0) {
+        *failedStep = "SDL_GL_MakeCurrent";
+        destroyMainWindow();
+        return false;
+    }
+    SDL_ShowWindow(state.window);
+    return true;
+}
+
+void destroyMainWindow() {
+    if (state.context) {
+        SDL_GL_MakeCurrent(state.window, nullptr);
+        SDL_GL_DeleteContext(state.context);
+        state.context = nullptr;
+    }
+    if (state.window) {
+        SDL_DestroyWindow(state.window);
+        state.window = nullptr;
+    }
+    if (state.videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        state.videoStarted = false;
+    }
+}
+
+bool mainWindowExists() { return state.window != nullptr; }
+
+bool mainContextCurrent() { return state.context != nullptr && SDL_GL_GetCurrentContext() == state.context; }
+
+ClientRect mainWindowClientRect() {
+    ClientRect rect = {0, 0, 0, 0};
+    if (!state.window) return rect;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(state.window, &width, &height);
+    rect.right = width;
+    rect.bottom = height;
+    return rect;
+}
+
+void swapMainWindow() {
+    if (state.window) SDL_GL_SwapWindow(state.window);
+}
+
+void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+bool pollWindowEvent(WindowEvent* event) {
+    if (!state.videoStarted) return false;
+    SDL_Event& e = state.lastEvent;
+    if (!SDL_PollEvent(&e)) return false;
+    *event = WindowEvent{WindowEventType::Other, 0, false, false, 0, 0, &e};
+    switch (e.type) {
+    case SDL_QUIT:
+        event->type = WindowEventType::CloseRequest;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            event->type = WindowEventType::CloseRequest;
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && state.window) {
+            // The event carries the size in screen units; the viewport wants pixels.
+            ClientRect rect = mainWindowClientRect();
+            event->type = WindowEventType::Resized;
+            event->width = rect.right - rect.left;
+            event->height = rect.bottom - rect.top;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        event->type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
+        event->key = keyCode(e.key.keysym.sym);
+        event->repeat = e.key.repeat != 0;
+        event->alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+void showMessageBox(const char* caption, const char* text, bool warningIcon, bool owned) {
+    fprintf(stderr, "%s: %s\n", caption, text);
+    fflush(stderr);
+    Uint32 flags = warningIcon ? SDL_MESSAGEBOX_WARNING : 0;
+    SDL_ShowSimpleMessageBox(flags, caption, text, owned ? state.window : nullptr);
+}
+
+uint64_t performanceCounter() { return SDL_GetPerformanceCounter(); }
+uint64_t performanceFrequency() { return SDL_GetPerformanceFrequency(); }
