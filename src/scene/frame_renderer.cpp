@@ -1,64 +1,16 @@
 #include "scene/frame_renderer.h"
 
-#include <cmath>
-
 #include "app/playback_clock.h"
 #include "common/error_text.h"
 #include "gpu/gl_entry_points.h"
 #include "gpu/shader_manager.h"
 #include "gpu/texture_manager.h"
+#include "scene/frame_values.h"
 #include "scene/particle_cloud.h"
 #include "timeline/interpolate.h"
 
 // Editor mode draws into, and copies, this lower-left area.
 enum : int { kEditorFrameWidth = 1200, kEditorFrameHeight = 675 };
-
-// The float steps below are one rounded 32-bit operation a line, in the order
-// the frame defines them.
-
-void fillMatrixR(const float values[18], float r[16]) {
-    r[0] = kMatrixElementZero;
-    r[1] = values[9];
-    r[2] = values[10];
-    r[3] = values[11];
-    for (int k = 4; k < 10; ++k) r[k] = values[k + 8];  // values 12 to 17
-    r[10] = values[0];
-    r[11] = values[1];
-    r[12] = values[2];
-    r[13] = values[3] * 0.5f;
-    r[14] = values[4] * 0.5f;
-    r[15] = values[5] * 0.5f;
-}
-
-void overwriteMatrixR(const float values[18], float matrix[16]) {
-    matrix[1] = values[6];
-    matrix[2] = values[7];
-    matrix[3] = values[8];
-}
-
-float vignetteLevel(float t) {
-    float tenth = t / 10.0f;
-    float level = 17.0f - tenth;
-    return level > 0.5f ? level : 0.5f;
-}
-
-bool creditQuad(double t, double t0, float cx, float cy, CreditQuad* quad) {
-    if (!(t > t0 && t < t0 + 5.0)) return false;
-    // The factor is the 32-bit constant 3.1415f widened, not the 64-bit 3.1415.
-    const double factor = (double)3.1415f;
-    double phase = t - t0;
-    phase = phase / 5.0;
-    phase = phase * factor;
-    float s = (float)std::sin(phase);
-    // s stays positive inside the open interval, so the root is defined.
-    quad->brightness = (float)std::sqrt((double)s);
-    float h = s * 0.5f;
-    quad->left = cx - h;
-    quad->right = h + cx;
-    quad->top = cy + 0.2f;
-    quad->bottom = cy - 0.2f;
-    return true;
-}
 
 // A failed lookup leaves the out value as it was: start from 0, which binds nothing.
 static GLuint program(const char* name, char* scratch) {

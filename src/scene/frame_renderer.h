@@ -19,25 +19,3 @@
 // t: the frame's time (the music position narrowed to 32 bits). The credit
 // intervals read the full-precision playbackClock.currentTime, the same instant.
 void renderFrame(float t);
-
-// The pieces below are pure arithmetic, exposed for tests.
-
-// Element 0 of "r" and "R" carries no keyframe value; it is always this.
-constexpr float kMatrixElementZero = 0.0f;
-
-// Fills the 16 floats of "r" (column-major, uploaded untransposed) from the 18 values.
-void fillMatrixR(const float values[18], float r[16]);
-// Turns a filled "r" into "R": elements 1 to 3 become values 6 to 8.
-void overwriteMatrixR(const float values[18], float matrix[16]);
-
-// The vignette's grey level at t32: max(0.5, 17 - t32 / 10).
-float vignetteLevel(float t);
-
-// One credit at time t64: the quad's edges (normalised device coordinates)
-// and its grey level. False (quad untouched) outside the credit's open
-// interval (t0, t0 + 5).
-struct CreditQuad {
-    float left, right, top, bottom;
-    float brightness;
-};
-bool creditQuad(double t, double t0, float cx, float cy, CreditQuad* quad);

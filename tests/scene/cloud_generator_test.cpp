@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/particle_cloud.h"
+#include "scene/cloud_generator.h"
 
 namespace {
 

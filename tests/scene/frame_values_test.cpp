@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "scene/frame_renderer.h"
+#include "scene/frame_values.h"
 
 namespace {
 
