@@ -5,10 +5,13 @@
 
 namespace {
 
-// Loop bandwidth: low enough that a callback woken a millisecond late moves
-// the line by a few hundredths of that, high enough to settle within about a
-// second after a restart or a change of the output's pace.
-const double kLoopBandwidthHz = 0.5;
+// Loop bandwidth: wide just after the loop locks, so that it learns the
+// output's real pace (a timer-driven output can be a percent off) within
+// about a second, then narrowing over that second to a width at which a
+// callback woken a millisecond late moves the line by a few hundredths of that.
+const double kStartBandwidthHz = 2.0;
+const double kSteadyBandwidthHz = 0.2;
+const double kNarrowingSeconds = 1.0;
 // A report further than this many periods from where the loop expects it
 // (the output stalled, or ran a burst) restarts the phase.
 const double kRelockPeriods = 2.0;
@@ -26,13 +29,22 @@ void startPhase(AudioClock* clock, int64_t heardAtNs) {
     clock->boundaryNs = double(heardAtNs);
     clock->nextBoundaryNs = clock->boundaryNs + clock->periodNs;
     clock->locked = true;
+    clock->periodsSinceLock = 0;
+}
+
+double bandwidthHz(const AudioClock* clock, double nominalNs) {
+    double lockedSeconds = double(clock->periodsSinceLock) * nominalNs * 1e-9;
+    double fraction = std::fmin(lockedSeconds / kNarrowingSeconds, 1.0);
+    double narrowing = (kSteadyBandwidthHz - kStartBandwidthHz) * fraction;
+    return kStartBandwidthHz + narrowing;
 }
 
 // Second-order loop: the phase error moves the next boundary by b * error
 // and the period by c * error (critically damped for the bandwidth above).
 void followPhase(AudioClock* clock, int64_t heardAtNs) {
     double nominal = nominalPeriodNs(clock, clock->periodFrames);
-    double omegaPerPeriod = 2.0 * M_PI * kLoopBandwidthHz * (nominal * 1e-9);
+    clock->periodsSinceLock = clock->periodsSinceLock + 1;
+    double omegaPerPeriod = 2.0 * M_PI * bandwidthHz(clock, nominal) * (nominal * 1e-9);
     double b = std::sqrt(2.0) * omegaPerPeriod;
     double c = omegaPerPeriod * omegaPerPeriod;
     double error = double(heardAtNs) - clock->nextBoundaryNs;

@@ -23,6 +23,7 @@ struct AudioClock {
     double nextBoundaryNs;   // filtered time of the next boundary
     double periodNs;         // filtered length of one period; 0 until the first report
     int64_t periodFrames;    // frames in one period
+    int64_t periodsSinceLock;  // the loop narrows its bandwidth as these grow
     int64_t periodStart;     // stream frame heard at boundaryNs
     int64_t deliveredEnd;    // stream frame after the last music frame delivered
     int64_t lastReading;     // the floor of every reading until the next reset

@@ -1,0 +1,84 @@
+#include "mp3_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void putLe(std::string* out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out->push_back(char((value >> (8 * i)) & 0xff));
+}
+
+int16_t toneSample(int64_t frame, int rate, double hz, double amplitude) {
+    double t = double(frame) / double(rate);
+    double value = amplitude * std::sin(2.0 * M_PI * hz * t);
+    return int16_t(std::lround(value));
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && written;
+}
+
+// Made under a name of this process, then renamed: parallel test processes
+// never see a half-written file.
+std::string unique(const std::string& path) { return path + ".part" + std::to_string(getpid()); }
+
+}  // namespace
+
+std::string fixtureDir() {
+    std::string dir = AUDIO_FIXTURE_DIR;
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+std::string fixtureFile(const char* name, const std::string& bytes) {
+    std::string path = fixtureDir() + "/" + name;
+    std::string part = unique(path);
+    if (!writeFile(part, bytes) || rename(part.c_str(), path.c_str()) != 0) return "";
+    return path;
+}
+
+std::string toneMp3(const ToneFile& tone) {
+    std::string base = fixtureDir() + "/tone-" + std::to_string(tone.rate) + "-" +
+                       std::to_string(tone.channels) + "-" + std::to_string(tone.frames);
+    std::string mp3 = base + ".mp3";
+    struct stat info;
+    if (stat(mp3.c_str(), &info) == 0) return mp3;
+
+    int blockAlign = 2 * tone.channels;
+    uint32_t dataBytes = uint32_t(tone.frames * blockAlign);
+    std::string wav = "RIFF";
+    putLe(&wav, 36 + dataBytes, 4);
+    wav += "WAVEfmt ";
+    putLe(&wav, 16, 4);
+    putLe(&wav, 1, 2);
+    putLe(&wav, uint32_t(tone.channels), 2);
+    putLe(&wav, uint32_t(tone.rate), 4);
+    putLe(&wav, uint32_t(tone.rate * blockAlign), 4);
+    putLe(&wav, uint32_t(blockAlign), 2);
+    putLe(&wav, 16, 2);
+    wav += "data";
+    putLe(&wav, dataBytes, 4);
+    for (int64_t i = 0; i < tone.frames; ++i) {
+        putLe(&wav, uint16_t(toneSample(i, tone.rate, 441.0, 8000.0)), 2);
+        if (tone.channels == 2) putLe(&wav, uint16_t(toneSample(i, tone.rate, 882.0, 4000.0)), 2);
+    }
+    std::string wavPath = unique(base + ".wav");
+    std::string mp3Part = unique(mp3);
+    if (!writeFile(wavPath, wav)) return "";
+    std::string command = "lame --quiet --preset cbr 192 '" + wavPath + "' '" + mp3Part + "'";
+    int status = system(command.c_str());
+    unlink(wavPath.c_str());
+    if (status != 0 || rename(mp3Part.c_str(), mp3.c_str()) != 0) {
+        unlink(mp3Part.c_str());
+        return "";
+    }
+    return mp3;
+}
