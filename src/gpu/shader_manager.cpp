@@ -1,5 +1,202 @@
 #include "gpu/shader_manager.h"
 
-int loadShaders(char*) { return 0; }
-int findProgram(const char*, GLuint*, char*) { return -1; }
-void releaseShaders() {}
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/error_text.h"
+#include "common/process_order.h"
+#include "gpu/gl_entry_points.h"
+#include "gpu/program_file.h"
+#include "platform/file_list.h"
+#include "platform/window.h"
+
+ShaderManager shaderManager PROCESS_START(kOrderShaderManager);
+
+ShaderManager::~ShaderManager() { releaseShaders(); }
+
+enum { kInfoLogSize = 4096 };
+
+int ShaderSource::compileShader(char* errorText) {
+    // The whole source in one terminated string, however long it is.
+    const GLchar* text = source;
+    ep::glShaderSource(shader, 1, &text, nullptr);
+    ep::glCompileShader(shader);
+    GLint status = 0;
+    ep::glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status) return 0;
+    GLsizei length = 0;
+    ep::glGetShaderInfoLog(shader, kInfoLogSize, &length, errorText);
+    if (length < 0) length = 0;
+    if (length > kInfoLogSize - 1) length = kInfoLogSize - 1;
+    errorText[length] = 0;
+    appendError(errorText, kErrorTextSize, "\n");
+    appendError(errorText, kErrorTextSize, "%s", name);
+    return -1;
+}
+
+int ShaderProgram::loadProgram(const char* fileName, char* errorText) {
+    if (shaderCount > 0) {
+        ep::glDeleteProgram(program);
+        program = 0;
+    }
+    shaderCount = 0;
+    snprintf(name, kResourceNameSize - 1, "%s", fileName);
+    char path[kResourceNameSize];
+    snprintf(path, kResourceNameSize - 1, "shaders/%s", fileName);
+
+    // Program files are read one at a time on the main thread: one buffer serves.
+    static ProgramFile file;
+    if (readProgramFile(path, &file, errorText)) return -1;
+    if (splitProgramFile(&file, path, errorText)) return -1;
+    shaderCount = file.nameCount;
+    if (resolveProgramShaders(&file, shaders, errorText)) {
+        shaderCount = 0;
+        return -1;
+    }
+    program = ep::glCreateProgram();
+    for (int32_t i = 0; i < shaderCount; ++i) ep::glAttachShader(program, shaders[i]->shader);
+    ep::glLinkProgram(program);
+    return 0;
+}
+
+// The type character stands fourth from the end: "name.vlsl".
+static GLenum shaderType(const char* fileName) {
+    size_t length = strlen(fileName);
+    if (length < 4) return 0;
+    switch (fileName[length - 4]) {
+    case 'V':
+    case 'v': return GL_VERTEX_SHADER;
+    case 'F':
+    case 'f':
+    case 'J':
+    case 'j': return GL_FRAGMENT_SHADER;
+    case 'G':
+    case 'g': return GL_GEOMETRY_SHADER;
+    default: return 0;
+    }
+}
+
+static bool contextAlive() { return mainContextCurrent() && ep::glDeleteShader; }
+
+// Deletes a record that never made it into the counted range.
+static void discardShader(ShaderSource* record) {
+    if (contextAlive()) ep::glDeleteShader(record->shader);
+    delete record;
+    shaderManager.shaders[shaderManager.shaderCount] = nullptr;
+}
+
+static int loadShader(const char* fileName, char* errorText) {
+    GLenum type = shaderType(fileName);
+    if (!type) {
+        reportError(errorText, kErrorTextSize, "IO Error\nUnknown shader type %s", fileName);
+        return -1;
+    }
+    if (shaderManager.shaderCount == kShaderCapacity) {
+        reportError(errorText, kErrorTextSize, "Shader Error\nToo many shaders in ./shaders");
+        return -1;
+    }
+    // Value-initialised: the source field starts zero-filled, so whatever is
+    // read stays terminated.
+    ShaderSource* record = new ShaderSource();
+    record->shader = ep::glCreateShader(type);
+    record->type = type;
+    shaderManager.shaders[shaderManager.shaderCount] = record;
+    snprintf(record->name, kResourceNameSize - 1, "%s", fileName);
+    char path[kResourceNameSize];
+    snprintf(path, kResourceNameSize - 1, "shaders/%s", fileName);
+
+    FILE* stream = fopen(path, "rb");
+    if (!stream) {
+        reportError(errorText, kErrorTextSize, "IO Error\nCould not open %s in ./shaders", path);
+        discardShader(record);
+        return -1;
+    }
+    size_t read = fread(record->source, 1, kShaderSourceLimit, stream);
+    fclose(stream);
+    if (read == kShaderSourceLimit) {
+        reportError(errorText, kErrorTextSize, "Shader Error\nShader %s in ./shaders is too long.", path);
+        discardShader(record);
+        return -1;
+    }
+    if (record->compileShader(errorText)) {
+        discardShader(record);
+        return -1;
+    }
+    ++shaderManager.shaderCount;
+    return 0;
+}
+
+int loadShaders(char* errorText) {
+    releaseShaders();
+    std::vector<std::string> shaderFiles = listFiles("shaders/*.?lsl");
+    if (shaderFiles.empty()) {
+        reportError(errorText, kErrorTextSize, "IO Error\nThere are no shaders in shaders/");
+        return -1;
+    }
+    for (const std::string& fileName : shaderFiles) {
+        if (loadShader(fileName.c_str(), errorText)) return -1;
+    }
+
+    std::vector<std::string> programFiles = listFiles("shaders/*.gprg");
+    if (programFiles.empty()) {
+        reportError(errorText, kErrorTextSize, "IO Error\nThere are no programs in shaders/");
+        return -1;
+    }
+    for (const std::string& fileName : programFiles) {
+        if (shaderManager.programCount == kProgramCapacity) {
+            reportError(errorText, kErrorTextSize, "Shader Error\nToo many programs in ./shaders");
+            return -1;
+        }
+        ShaderProgram* record = new ShaderProgram();
+        shaderManager.programs[shaderManager.programCount] = record;
+        if (record->loadProgram(fileName.c_str(), errorText)) {
+            delete record;
+            shaderManager.programs[shaderManager.programCount] = nullptr;
+            return -1;
+        }
+        ++shaderManager.programCount;
+    }
+    return 0;
+}
+
+int findProgram(const char* name, GLuint* program, char* errorText) {
+    for (int32_t i = 0; i < shaderManager.programCount; ++i) {
+        if (strcmp(shaderManager.programs[i]->name, name) == 0) {
+            *program = shaderManager.programs[i]->program;
+            return 0;
+        }
+    }
+    reportError(errorText, kErrorTextSize, "Could not find shader program '%s'", name);
+    return -1;
+}
+
+int findShader(const char* name, ShaderSource** shader, char* errorText) {
+    for (int32_t i = 0; i < shaderManager.shaderCount; ++i) {
+        if (strcmp(shaderManager.shaders[i]->name, name) == 0) {
+            *shader = shaderManager.shaders[i];
+            return 0;
+        }
+    }
+    reportError(errorText, kErrorTextSize, "Could not find shader '%s'", name);
+    return -1;
+}
+
+void releaseShaders() {
+    // At process exit the context is already gone: free the records only.
+    bool alive = contextAlive();
+    for (int32_t i = 0; i < shaderManager.shaderCount; ++i) {
+        ShaderSource* record = shaderManager.shaders[i];
+        if (!record) continue;
+        if (alive) ep::glDeleteShader(record->shader);
+        delete record;
+        shaderManager.shaders[i] = nullptr;
+    }
+    shaderManager.shaderCount = 0;
+    for (int32_t i = 0; i < shaderManager.programCount; ++i) {
+        delete shaderManager.programs[i];
+        shaderManager.programs[i] = nullptr;
+    }
+    shaderManager.programCount = 0;
+}
