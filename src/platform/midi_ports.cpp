@@ -39,10 +39,20 @@ static bool jackServerRunning() {
     return true;
 }
 
-// A silenced input of one service, or null when the service is missing (RtMidi
-// throws from the constructor then). Errors after construction go to the
-// silent callback instead of throwing.
+// Whether the ALSA sequencer can be opened at all. RtMidi's ALSA input prints
+// before it throws when it cannot, so it is made only after this asks quietly.
+static bool alsaSequencerPresent() {
+    snd_seq_t* sequencer = nullptr;
+    if (snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_INPUT, 0) < 0) return false;
+    snd_seq_close(sequencer);
+    return true;
+}
+
+// A silenced input of one service, or null when the service is missing. Errors
+// after construction go to the silent callback instead of printing or throwing.
 static RtMidiIn* makeInput(RtMidi::Api api) {
+    if (api == RtMidi::LINUX_ALSA && !alsaSequencerPresent()) return nullptr;
+    if (api == RtMidi::UNIX_JACK && !jackServerRunning()) return nullptr;
     try {
         RtMidiIn* input = new RtMidiIn(api, kClientName);
         input->setErrorCallback(silentRtMidi, nullptr);
@@ -60,25 +70,14 @@ static unsigned portCount(RtMidiIn* input) {
     }
 }
 
-// The JACK server is looked for once per process: at process start, when the
-// devices are counted and opened in one go.
-static int jackState = -1;  // -1 not asked yet, 0 none, 1 running
-
-static bool useJack() {
-    if (jackState < 0) jackState = jackServerRunning() ? 1 : 0;
-    return jackState == 1;
-}
-
 unsigned midiInputDeviceCount() {
     silenceLibraries();
     RtMidiIn* alsa = makeInput(RtMidi::LINUX_ALSA);
     unsigned count = portCount(alsa);
     delete alsa;
-    if (useJack()) {
-        RtMidiIn* jack = makeInput(RtMidi::UNIX_JACK);
-        count += portCount(jack);
-        delete jack;
-    }
+    RtMidiIn* jack = makeInput(RtMidi::UNIX_JACK);
+    count += portCount(jack);
+    delete jack;
     return count;
 }
 
@@ -122,7 +121,6 @@ MidiPort* openMidiInputDevice(unsigned index, MidiPortCallback callback, uintptr
     unsigned alsaCount = portCount(alsa);
     if (index < alsaCount) return openPort(alsa, index, callback, instance);
     delete alsa;
-    if (!useJack()) return nullptr;
     RtMidiIn* jack = makeInput(RtMidi::UNIX_JACK);
     if (index - alsaCount < portCount(jack)) return openPort(jack, index - alsaCount, callback, instance);
     delete jack;
