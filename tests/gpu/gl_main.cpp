@@ -5,6 +5,7 @@
 // releases run without a context.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ public:
         server = fork();
         ASSERT_GE(server, 0);
         if (server == 0) {
+            // The server goes with this process, even when a test crashes it.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(fds[0]);
             FILE* quiet = freopen("/dev/null", "w", stderr);
             (void)quiet;
