@@ -2,9 +2,11 @@
 //
 //   build/bench/noise-bench
 //
-// Needs no display. Prints one figure per line:
+// Needs no display. Times are the process's CPU time (user and system, page
+// faults included), so that other work on a shared machine does not count.
+// Prints one figure per line:
 //   noise2d_first_ms      makeNoise2D as start-up runs it: once, in a fresh process
-//   noise2d_median_ms     median of 9 further runs (warm memory)
+//   noise2d_median_ms     median of 9 further runs
 //   noise3d_ms            makeNoise3D
 //   direct_blur_ms        the same blur as one 32 x 32 window per pixel, for comparison
 //   separable_speedup     direct_blur_ms / noise2d_median_ms
@@ -19,7 +21,7 @@ namespace {
 
 double nowMs() {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 

@@ -1,6 +1,7 @@
 #include "gpu/noise.h"
 
 #include <cmath>
+#include <cstring>
 
 float noise2DValues[kNoise2DCount];
 uint8_t noise2DBytes[kNoise2DCount];
@@ -28,9 +29,15 @@ void makeBlurKernel(float weights[kNoiseKernelSize]) {
     for (int i = 0; i < kNoiseKernelSize; ++i) weights[i] = weights[i] / sum;
 }
 
-enum { kTiledSize = 2 * kNoise2DSize };
+// The tile repeated far enough to the right and down for the forward window:
+// 288 x 288 pixels are all either pass reads or writes.
+enum { kTiledSize = kNoise2DSize + kNoiseKernelSize };
 
-// One blur pass over a 512-wide RGBA image: for each source row r below
+// The four channels of one pixel, added and multiplied lane by lane: each
+// lane rounds exactly as a single float operation would.
+typedef float Lanes __attribute__((vector_size(16)));
+
+// One blur pass over a 288-wide RGBA image: for each source row r below
 // `rows` and each start column s below 256, the 32-tap sum from column s
 // forward, stored transposed as pixel (r, s) of `target`. Running it twice
 // blurs along x, then along y, and leaves the image the right way round.
@@ -38,16 +45,15 @@ static void blurPass(const float* source, float* target, int rows, const float* 
     for (int r = 0; r < rows; ++r) {
         const float* row = source + (size_t)r * kTiledSize * 4;
         for (int s = 0; s < kNoise2DSize; ++s) {
-            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            Lanes sum = {0.0f, 0.0f, 0.0f, 0.0f};
             const float* tap = row + (size_t)s * 4;
             for (int k = 0; k < kNoiseKernelSize; ++k) {
-                for (int c = 0; c < 4; ++c) {
-                    float term = tap[k * 4 + c] * weights[k];
-                    sum[c] = sum[c] + term;
-                }
+                Lanes pixel;
+                memcpy(&pixel, tap + k * 4, sizeof pixel);
+                Lanes term = pixel * weights[k];
+                sum = sum + term;
             }
-            float* out = target + ((size_t)s * kTiledSize + r) * 4;
-            for (int c = 0; c < 4; ++c) out[c] = sum[c];
+            memcpy(target + ((size_t)s * kTiledSize + r) * 4, &sum, sizeof sum);
         }
     }
 }
@@ -58,8 +64,8 @@ void makeNoise2D() {
         noise2DValues[i] = draw / 32767.0f;
     }
 
-    // Tiling the tile 2 x 2 lets the blur read forward across the edge with
-    // no index arithmetic; that wrap-around is what makes the result seamless.
+    // Repeating the tile lets the blur read forward across the edge with no
+    // index arithmetic; that wrap-around is what makes the result seamless.
     float* a = new float[(size_t)kTiledSize * kTiledSize * 4];
     float* b = new float[(size_t)kTiledSize * kTiledSize * 4];
     float* weights = new float[kNoiseKernelSize];
@@ -74,7 +80,7 @@ void makeNoise2D() {
 
     // The second pass reads columns up to 255 + 31 of the first pass's
     // output, so the first covers 288 rows.
-    blurPass(a, b, kNoise2DSize + kNoiseKernelSize, weights);
+    blurPass(a, b, kTiledSize, weights);
     blurPass(b, a, kNoise2DSize, weights);
 
     for (int y = 0; y < kNoise2DSize; ++y) {
