@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,22 @@ const double kExitBound = 60;
     ASSERT_TRUE((s).ok()) << (s).error()
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A script as a person might type it: one line per keyframe, single spaces, short numbers.
+std::string looseScript(const std::vector<float>& times, float value) {
+    std::string text = std::to_string(times.size()) + "\n";
+    char number[32];
+    for (float t : times) {
+        snprintf(number, sizeof number, "%g", t);
+        text += number;
+        for (int i = 0; i < 18; ++i) {
+            snprintf(number, sizeof number, " %g", value);
+            text += number;
+        }
+        text += "\n";
+    }
+    return text;
+}
 
 // Start-up failures end the run with status 0, a message, and no file written.
 TEST(StartUpFailure, NoDisplayEndsWithTheWindowMessage) {
@@ -71,6 +88,89 @@ TEST(StartUpFailure, ShaderFailureShowsItsBoxAndWritesNothing) {
     EXPECT_TRUE(contains(p.errors(), "Shader Manager Load: ")) << p.errors();
     EXPECT_EQ(s.list(), before) << "no autosave, no imgui.ini after a start-up failure";
     EXPECT_EQ(s.read("script.autosave.txt"), autosave);
+}
+
+// ---- the end of the music, both modes ----
+
+TEST(EndOfMusic, PlayerQuitsBeforeTheEndAndWritesNothing) {
+    XServer x;
+    Scratch s(3.0);
+    ASSERT_READY(x, s);
+    const std::vector<std::string> before = s.list();
+    Program p(x, s);
+    ASSERT_NE(p.waitForWindow(kStartBound), 0u) << p.errors();
+    // The window comes before the music starts, so the 3 s play after this.
+    const double shown = e2e::now();
+    EXPECT_EQ(p.waitForExit(kStartBound), 0) << p.errors();
+    EXPECT_GE(e2e::now() - shown, 2.7) << "quit before the music played";
+    EXPECT_EQ(s.list(), before) << "a player run writes no script and no imgui.ini";
+}
+
+TEST(EndOfMusic, LoopAndEditorKeepRunningPastTheEnd) {
+    struct Case {
+        std::vector<std::string> args;
+        bool autosave;
+    };
+    const Case cases[] = {
+        {{"-loop"}, false},
+        {{"-editor"}, true},
+        {{"x-editory", "--loops"}, true},  // found inside longer words too
+    };
+    for (const Case& c : cases) {
+        XServer x;
+        Scratch s(2.0);
+        ASSERT_READY(x, s);
+        Program p(x, s, c.args);
+        unsigned long w = p.waitForWindow(kStartBound);
+        ASSERT_NE(w, 0u) << p.errors();
+        // Three lengths of music after the window came: it must have looped.
+        EXPECT_FALSE(e2e::waitUntil([&] { return !p.running(); }, 6.0)) << c.args[0] << " ended:\n" << p.errors();
+        ASSERT_TRUE(x.focus(w));
+        ASSERT_TRUE(x.key("Escape"));
+        EXPECT_EQ(p.waitForExit(kExitBound), 0) << c.args[0];
+        EXPECT_EQ(s.exists("script.autosave.txt"), c.autosave) << c.args[0];
+    }
+}
+
+// ---- the script read at start-up, the autosave written at the end ----
+
+TEST(Autosave, EditorReadsTheAutosaveAndRewritesItAtEveryOrderlyEnd) {
+    enum class End { Escape, CloseRequest };
+    struct Case {
+        const char* name;
+        End end;
+        bool autosaveBefore;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"Escape, autosave present", End::Escape, true, {0.0f, 0.5f, 1.25f, 3.0f}},
+        {"close request, autosave present", End::CloseRequest, true, {0.0f, 0.5f, 1.25f, 3.0f}},
+        {"Escape, no autosave: the two defaults", End::Escape, false, {0.0f, 3.0f}},
+    };
+    for (const Case& c : cases) {
+        XServer x;
+        Scratch s(3.0);
+        ASSERT_READY(x, s);
+        // script.txt must not be the one read: its times differ.
+        s.write("script.txt", e2e::scriptText({0.0f, 2.0f, 3.0f}, 0.25f));
+        const std::string script = s.read("script.txt");
+        // Written loosely (spaces, short numbers), so the program's rewrite shows.
+        if (c.autosaveBefore) s.write("script.autosave.txt", looseScript(c.expected, 0.75f));
+        Program p(x, s, {"-editor"});
+        unsigned long w = p.waitForWindow(kStartBound);
+        ASSERT_NE(w, 0u) << c.name << p.errors();
+        if (c.end == End::Escape) {
+            ASSERT_TRUE(x.focus(w));
+            ASSERT_TRUE(x.key("Escape"));
+        } else {
+            ASSERT_TRUE(x.requestClose(w));
+        }
+        EXPECT_EQ(p.waitForExit(kExitBound), 0) << c.name;
+        EXPECT_EQ(s.read("script.autosave.txt"), e2e::scriptText(c.expected, c.autosaveBefore ? 0.75f : 0.5f))
+            << c.name;
+        EXPECT_EQ(s.read("script.txt"), script) << c.name << ": script.txt is never written at the end";
+        EXPECT_TRUE(s.exists("imgui.ini")) << c.name << ": an editor run keeps its window placement";
+    }
 }
 
 }  // namespace
