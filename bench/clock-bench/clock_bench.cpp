@@ -12,6 +12,7 @@
 //   naive_max_line_distance_ms  the same for the bytes handed to the output
 //   seek_error_frames           largest |reading - target| right after a seek
 //   drift_ppm                   the readings' rate against the monotonic clock
+//   open_ms                     creating the stream: decoding the whole file
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,7 +158,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "clock-bench: no output: %s\n", error);
         return 1;
     }
+    int64_t openStart = monotonicNanoseconds();
     AudioStream stream = audioStreamCreateFile(path.c_str(), error, sizeof error);
+    double openMs = double(monotonicNanoseconds() - openStart) / 1e6;
     if (stream == 0) {
         fprintf(stderr, "%s\n", error);
         return 1;
@@ -227,6 +230,7 @@ int main(int argc, char** argv) {
     printf("naive_max_line_distance_ms: %.3f\n", naiveDistance);
     printf("seek_error_frames: %lld\n", (long long)seekError);
     printf("drift_ppm: %.0f\n", (slope - 1.0) * 1e6);
+    printf("open_ms: %.0f\n", openMs);
     audioFree();
     if (madeTemp) {
         std::string command = std::string("rm -rf '") + tempDir + "'";
