@@ -16,9 +16,12 @@
 
 namespace {
 
-// Frames per period. About 23 ms: short enough for a prompt pause on a
-// device, long enough that the audio thread wakes rarely.
+// Frames per period. About 23 ms for a device: short enough for a prompt
+// pause, long enough that its thread wakes rarely. The silent output takes
+// half that, handed over one period ahead: after a seek its clock waits at
+// most two of them (what was already handed over counts as heard first).
 const int kPeriodFrames = 1024;
+const int kSilentPeriodFrames = 512;
 
 enum class Active { None, Device, Silent, Manual };
 
@@ -67,7 +70,7 @@ void pacerLoop() {
     std::unique_lock<std::mutex> lock(s.pacerMutex);
     int64_t runStart = monotonicNanoseconds();
     int64_t runFrames = 0;
-    const int64_t leadNs = framesToNs(kPeriodFrames);
+    const int64_t leadNs = framesToNs(kSilentPeriodFrames);
     while (!s.quit) {
         if (s.paused) {
             s.pacerWake.wait(lock, [&s] { return !s.paused || s.quit; });
@@ -82,14 +85,14 @@ void pacerLoop() {
             s.pacerWake.wait_until(lock, deadline);
             continue;  // woken early, paused or told to quit: look again
         }
-        s.render(s.silentBuffer.data(), kPeriodFrames, heardAt);
-        runFrames += kPeriodFrames;
+        s.render(s.silentBuffer.data(), kSilentPeriodFrames, heardAt);
+        runFrames += kSilentPeriodFrames;
     }
 }
 
 void startSilent() {
     OutputState& s = state();
-    s.silentBuffer.assign(size_t(kPeriodFrames) * kMusicChannels, 0);
+    s.silentBuffer.assign(size_t(kSilentPeriodFrames) * kMusicChannels, 0);
     s.paused = false;
     s.quit = false;
     s.active = Active::Silent;
@@ -220,7 +223,7 @@ void resumeAudioOutput() {
 
 const char* audioOutputName() { return state().name; }
 
-int audioOutputPeriodFrames() { return kPeriodFrames; }
+int audioOutputPeriodFrames() { return state().active == Active::Silent ? kSilentPeriodFrames : kPeriodFrames; }
 
 void renderAudioOutputManually(int16_t* out, int frames) {
     OutputState& s = state();

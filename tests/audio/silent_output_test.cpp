@@ -44,6 +44,17 @@ TEST(SilentOutput, KeepsTimeNeverStepsBackAndHoldsWhilePaused) {
     double elapsedSeconds = double(now - firstAt) / 1e9;
     EXPECT_NEAR(heardSeconds / elapsedSeconds, 1.0, 0.1);
 
+    // A seek while playing reads back exactly, then moves on from there.
+    const int64_t target = 4 * 30000;
+    ASSERT_EQ(audioChannelSetPosition(stream, target), 0);
+    EXPECT_EQ(audioChannelGetPosition(stream), target);
+    int64_t seekedAt = monotonicNanoseconds();
+    while (audioChannelGetPosition(stream) == target && monotonicNanoseconds() - seekedAt < 5000000000) {
+        usleep(1000);
+    }
+    EXPECT_GT(audioChannelGetPosition(stream), target);
+    EXPECT_LT(audioChannelGetPosition(stream), target + 4 * 44100) << "from the target, not from before";
+
     ASSERT_EQ(audioPause(), 0);
     int64_t held = audioChannelGetPosition(stream);
     usleep(100000);
