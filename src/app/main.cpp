@@ -1,10 +1,16 @@
 // particle-demo: plays "music.mp3" with the keyframed point cloud, or, with
-// "-editor", runs the keyframe editor around it. Always exits with status 0.
+// "-editor", runs the keyframe editor around it; both always exit with status
+// 0. "-capture FILE" writes the demonstration to a video file instead.
+#include "app/capture.h"
 #include "app/main_loop.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
+    // "-capture FILE" renders a video file instead of playing (capture.h);
+    // without it the line goes to the player untouched.
+    int captureStatus = captureMain(argc, argv);
+    if (captureStatus >= 0) return captureStatus;
     if (startUp(argc, argv) != 0) return 0;
     runMainLoop();
     shutDown();

@@ -1,0 +1,30 @@
+// Capture: the demonstration rendered to a video file, every frame at its
+// exact time, with the music as its sound track.
+//
+// The player's content and rules without its window, sound or clock: the same
+// loaders, cloud and "script.txt", and frames until the player would quit.
+// Frame i is drawn at exactly i / fps seconds, however long drawing takes, and
+// the last frame is the first whose time lies within the last 0.2 s of the
+// music, as in the player. Frames are drawn off screen at the chosen size,
+// read back while the next one is drawn, and streamed into ffmpeg together
+// with "music.mp3" (video_pipe.h). MIDI input does not reach a capture, so the
+// same files always give the same frames.
+//
+// A progress line on standard error is rewritten as frames are done. Ctrl+C
+// (or SIGTERM) stops after the frame in hand and finishes the file with what
+// was drawn. Every failure is one line on standard error and removes what was
+// half-written. Exit status: 0 done, 1 failed, 2 a bad command line, 130
+// stopped by a signal (the file holds the frames done). Main thread; one
+// writer thread feeds ffmpeg.
+#pragma once
+#include "app/capture_options.h"
+
+// -1 when the command line asks for no capture; otherwise the capture has
+// run (or its options were refused) and this is the process's exit status.
+int captureMain(int argc, const char* const* argv);
+
+int runCapture(const CaptureOptions& options);
+
+// How many frames a capture of music `musicLength` seconds long has at `fps`:
+// up to and including the first frame within the player's end margin.
+int captureFrameCount(double musicLength, int fps);

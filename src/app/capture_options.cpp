@@ -1,0 +1,84 @@
+#include "app/capture_options.h"
+
+#include <cstring>
+#include <vector>
+
+#include "app/command_line.h"
+#include "common/error_text.h"
+
+namespace {
+
+// A whole number of decimal digits within [low, high], nothing else.
+bool readNumber(const std::string& text, int low, int high, int* value) {
+    if (text.empty() || text.size() > 6) return false;
+    int number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number < low || number > high) return false;
+    *value = number;
+    return true;
+}
+
+bool readSize(const std::string& text, int* width, int* height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0;
+    int h = 0;
+    if (!readNumber(text.substr(0, x), 16, 8192, &w) || !readNumber(text.substr(x + 1), 16, 8192, &h)) return false;
+    // The video's 4:2:0 colour planes are half the size each way.
+    if (w % 2 != 0 || h % 2 != 0) return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+}  // namespace
+
+int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* options, char* error, size_t errorSize) {
+    bool capture = false;
+    for (int i = 1; i < argc; ++i) capture = capture || std::strcmp(argv[i], "-capture") == 0;
+    if (!capture) return 0;
+
+    CaptureOptions read = {"", kDefaultCaptureFps, kDefaultCaptureWidth, kDefaultCaptureHeight};
+    std::vector<const char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        bool option = !std::strcmp(word, "-capture") || !std::strcmp(word, "-fps") || !std::strcmp(word, "-size");
+        if (!option) {
+            rest.push_back(word);
+            continue;
+        }
+        if (i + 1 >= argc) {
+            reportError(error, errorSize, "%s needs a value\n" kCaptureUsage, word);
+            return -1;
+        }
+        std::string value = argv[++i];
+        if (!std::strcmp(word, "-capture")) {
+            if (value.empty() || value.back() == '/') {
+                reportError(error, errorSize, "-capture needs a file name, not \"%s\"\n" kCaptureUsage,
+                            value.c_str());
+                return -1;
+            }
+            read.file = value;
+        } else if (!std::strcmp(word, "-fps")) {
+            if (!readNumber(value, 1, 240, &read.fps)) {
+                reportError(error, errorSize, "-fps takes a whole number from 1 to 240, not \"%s\"", value.c_str());
+                return -1;
+            }
+        } else if (!readSize(value, &read.width, &read.height)) {
+            reportError(error, errorSize, "-size takes WIDTHxHEIGHT, even numbers from 16 to 8192, not \"%s\"",
+                        value.c_str());
+            return -1;
+        }
+    }
+    CommandLineModes modes = readCommandLine(joinCommandLine((int)rest.size(), rest.data()));
+    if (modes.editorMode || modes.loopMode) {
+        reportError(error, errorSize, "a capture draws the player's frames once through: %s does not go with -capture",
+                    modes.editorMode ? "-editor" : "-loop");
+        return -1;
+    }
+    *options = read;
+    return 1;
+}

@@ -1,0 +1,31 @@
+// The capture's command line: "-capture FILE", "-fps N" (default 60) and
+// "-size WxH" (default 1920x1080).
+//
+// These are read before the modes are looked for: each option must be a
+// whole argument, and the argument after it is its value whatever it holds,
+// so a file named "my-loop.mp4" is only a name and switches nothing. The
+// modes are then searched, as the player searches them, in what is left of
+// the line; a capture draws the player's frames once through, so "-editor"
+// or "-loop" there is refused. Without a "-capture" argument nothing is
+// taken and the player reads its line exactly as before; "-fps" and "-size"
+// alone mean nothing.
+//
+// Pure functions, any thread. -1 with a message for a bad line.
+#pragma once
+#include <cstddef>
+#include <string>
+
+struct CaptureOptions {
+    std::string file;  // the MP4 to write
+    int fps;           // frames per second, 1 to 240
+    int width;         // even, 16 to 8192
+    int height;        // even, 16 to 8192
+};
+
+enum { kDefaultCaptureFps = 60, kDefaultCaptureWidth = 1920, kDefaultCaptureHeight = 1080 };
+
+// 0 when the line asks for no capture (`options` untouched); 1 with the
+// options filled in; -1 with the reason in `error`.
+int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* options, char* error, size_t errorSize);
+
+#define kCaptureUsage "usage: particle-demo -capture FILE.mp4 [-fps N] [-size WxH]"

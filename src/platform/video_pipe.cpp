@@ -1,0 +1,193 @@
+// The video pipe on ffmpeg: see video_pipe.h.
+#include "platform/video_pipe.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "common/error_text.h"
+
+extern char** environ;
+
+namespace {
+
+// Big enough for a good part of a frame per system call; the kernel may cap it.
+const int kPipeBytes = 1 << 20;
+
+// The settings ffmpeg gets. "file:" makes every name a plain file, whatever
+// it looks like ("pipe:1", "http:..."); the frames come on standard input.
+std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings, const std::string& temporaryPath) {
+    std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
+    return {
+        "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+        // the frames: raw RGBA, bottom row first
+        "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate", std::to_string(settings.fps), "-i", "pipe:0",
+        // the sound track, from its own time 0 as the frames are
+        "-i", "file:" + settings.audioPath,
+        "-map", "0:v:0", "-map", "1:a:0",
+        "-vf", "vflip",
+        // veryfast keeps the encoder well behind the renderer in cost; crf 18 looks clean on the points
+        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        "-c:a", "aac", "-b:a", "192k",
+        "-shortest", "-movflags", "+faststart", "-f", "mp4", "file:" + temporaryPath,
+    };
+}
+
+// The last non-empty line ffmpeg wrote, with its name for the temporary file
+// replaced by the output's name, which is the one the user knows.
+std::string lastLogLine(int log, const std::string& temporaryUrl, const std::string& outputPath) {
+    std::string text;
+    char buffer[4096];
+    off_t at = 0;
+    ssize_t n;
+    while ((n = pread(log, buffer, sizeof buffer, at)) > 0) {
+        text.append(buffer, (size_t)n);
+        at += n;
+    }
+    std::string line;
+    size_t end = text.size();
+    while (end > 0 && line.empty()) {
+        size_t start = text.find_last_of("\r\n", end - 1);
+        start = start == std::string::npos ? 0 : start + 1;
+        line = text.substr(start, end - start);
+        end = start > 0 ? start - 1 : 0;
+    }
+    size_t found = line.find(temporaryUrl);
+    while (found != std::string::npos) {
+        line.replace(found, temporaryUrl.size(), outputPath);
+        found = line.find(temporaryUrl, found + outputPath.size());
+    }
+    return line;
+}
+
+void closeLog(VideoPipe* pipe) {
+    if (pipe->log >= 0) close(pipe->log);
+    pipe->log = -1;
+}
+
+}  // namespace
+
+std::string videoTemporaryPath(const std::string& outputPath, int processId) {
+    size_t slash = outputPath.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash);
+    std::string name = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
+    if (folder.empty()) folder = "/";  // an output at the root: "/name"
+    else folder += "/";
+    return folder + "." + name + "." + std::to_string(processId) + ".part";
+}
+
+int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* error, size_t errorSize) {
+    pipe->pid = 0;
+    pipe->input = -1;
+    pipe->log = -1;
+    pipe->outputPath = settings.outputPath;
+    pipe->temporaryPath = videoTemporaryPath(settings.outputPath, (int)getpid());
+
+    // ffmpeg's messages go to an unlinked file, read back only if it fails.
+    FILE* log = tmpfile();
+    if (log) {
+        pipe->log = fcntl(fileno(log), F_DUPFD_CLOEXEC, 3);
+        fclose(log);
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        reportError(error, errorSize, "cannot make a pipe for ffmpeg: %s", strerror(errno));
+        closeLog(pipe);
+        return -1;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (pipe->log >= 0) posix_spawn_file_actions_adddup2(&actions, pipe->log, 2);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+    // Its own process group (Ctrl+C is ours to handle), the usual signals
+    // back to their defaults, nothing blocked.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigaddset(&signals, SIGPIPE);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+
+    std::vector<std::string> arguments = ffmpegArguments(settings, pipe->temporaryPath);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int failed = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(fds[0]);
+    if (failed != 0) {
+        reportError(error, errorSize, "cannot run ffmpeg: %s (it comes with the ffmpeg package)", strerror(failed));
+        close(fds[1]);
+        closeLog(pipe);
+        return -1;
+    }
+    fcntl(fds[1], F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe only costs more system calls
+    pipe->pid = pid;
+    pipe->input = fds[1];
+    return 0;
+}
+
+int writeVideoFrame(VideoPipe* pipe, const void* pixels, size_t bytes) {
+    const char* at = (const char*)pixels;
+    while (bytes > 0) {
+        ssize_t written = write(pipe->input, at, bytes);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return -1;  // EPIPE: ffmpeg is gone
+        }
+        at += written;
+        bytes -= (size_t)written;
+    }
+    return 0;
+}
+
+int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize) {
+    if (pipe->input >= 0) close(pipe->input);
+    pipe->input = -1;
+    int status = 0;
+    if (pipe->pid > 0) {
+        while (waitpid(pipe->pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pipe->pid = 0;
+
+    int result = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        if (rename(pipe->temporaryPath.c_str(), pipe->outputPath.c_str()) != 0) {
+            reportError(error, errorSize, "cannot write \"%s\": %s", pipe->outputPath.c_str(), strerror(errno));
+            result = -1;
+        }
+    } else {
+        std::string line =
+            pipe->log >= 0 ? lastLogLine(pipe->log, "file:" + pipe->temporaryPath, pipe->outputPath) : "";
+        if (WIFSIGNALED(status)) {
+            reportError(error, errorSize, "ffmpeg was ended by signal %d while writing \"%s\"", WTERMSIG(status),
+                        pipe->outputPath.c_str());
+        } else {
+            reportError(error, errorSize, "ffmpeg failed (exit status %d) writing \"%s\"%s%s", WEXITSTATUS(status),
+                        pipe->outputPath.c_str(), line.empty() ? "" : ": ", line.c_str());
+        }
+        result = -1;
+    }
+    if (result != 0) unlink(pipe->temporaryPath.c_str());  // never a half-written file
+    closeLog(pipe);
+    return result;
+}

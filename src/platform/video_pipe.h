@@ -1,0 +1,57 @@
+// Video pipe: raw frames in, one finished H.264/AAC MP4 file out, by way of
+// the system's `ffmpeg` program.
+//
+// openVideoPipe starts ffmpeg with an explicit argument vector (never a shell
+// line, so no file name is ever interpreted): raw RGBA frames of a fixed size
+// and rate arrive on its standard input, bottom row first as OpenGL reads
+// them (ffmpeg flips them), and the sound track is taken from an audio file,
+// both starting at time 0. The result is x264 video in yuv420p with AAC sound,
+// cut to the shorter of the two and with its index at the front so that it
+// plays while it downloads.
+//
+// ffmpeg writes to a temporary name in the output's folder. closeVideoPipe
+// ends the input, waits for ffmpeg to finalise the file, and renames it to
+// the output name only when ffmpeg succeeded; on any failure the temporary
+// file is removed and the output name is left as it was. ffmpeg runs in its
+// own process group, so a Ctrl+C at the terminal reaches only this program,
+// which can then close the pipe in order.
+//
+// One pipe per caller-owned record. writeVideoFrame may run on a thread of
+// its own (it only writes to a file descriptor); open and close belong to
+// one thread. Failures return -1 with one message in the caller's buffer.
+// The process must ignore SIGPIPE (the capture does), so that a pipe whose
+// reader has gone away fails a write instead of ending the program.
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+struct VideoPipeSettings {
+    int width;   // pixels, even
+    int height;  // pixels, even
+    int fps;     // frames per second
+    std::string audioPath;   // the sound track
+    std::string outputPath;  // the finished MP4
+};
+
+struct VideoPipe {
+    pid_t pid;         // ffmpeg; 0 when not running
+    int input;         // its standard input; -1 when closed
+    int log;           // its standard error, an unlinked temporary file; -1 when none
+    std::string temporaryPath;
+    std::string outputPath;
+};
+
+// The path ffmpeg writes to: a hidden name beside `outputPath`, unique to
+// this process, always with a folder part so that it never reads as an option.
+std::string videoTemporaryPath(const std::string& outputPath, int processId);
+
+// 0 with ffmpeg running; -1 (nothing left behind) when it cannot be started.
+int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* error, size_t errorSize);
+// Writes one whole frame. -1 when ffmpeg no longer reads (it ended or
+// failed); closeVideoPipe then tells which.
+int writeVideoFrame(VideoPipe* pipe, const void* pixels, size_t bytes);
+// Ends the input and waits for ffmpeg. 0 when the output file now holds the
+// video; -1 with ffmpeg's own last message otherwise (temporary file removed).
+int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize);
