@@ -14,7 +14,9 @@
 //   noise    makeNoise2D and makeNoise3D alone, to split the texture step;
 //   cloud    the cloud's generation alone (no GL), to split the cloud step.
 // Times count from just before the measurement's process is started to the
-// end of the first presented frame. Output: one "name: value" line each.
+// end of the first presented frame; the *_cpu_ figures are the process's CPU
+// time (all threads) over the same spans, steadier on a shared machine.
+// Output: one "name: value" line each.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <sys/resource.h>
@@ -57,10 +59,31 @@ double nowMs() {
     return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1.0e6;
 }
 
+// CPU time of the whole process, all threads (llvmpipe renders on its own):
+// on a shared machine it shows the work even when others hold the cores.
+double cpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1.0e6;
+}
+
 double peakRssMb() {
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     return (double)usage.ru_maxrss / 1024.0;
+}
+
+// Resident memory now (VmRSS), to see what one step adds.
+double currentRssMb() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0.0;
+    char line[256];
+    double kb = 0.0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (!std::strncmp(line, "VmRSS:", 6)) kb = std::atof(line + 6);
+    }
+    std::fclose(status);
+    return kb / 1024.0;
 }
 
 double median(std::vector<double> values) {
@@ -119,9 +142,11 @@ int runProgram(double start, int frames) {
     t = nowMs();
     createInterfaceContext(false);
     double interface = nowMs() - t;
+    double rssBefore = currentRssMb();
     t = nowMs();
     buildParticleCloud();
     double build = nowMs() - t;
+    double cloudRss = currentRssMb() - rssBefore;
 
     t = nowMs();
     startMusic("music.mp3");
@@ -136,13 +161,18 @@ int runProgram(double start, int frames) {
     double end = nowMs();
     double firstDraw = end - t;
 
-    std::vector<double> frameTimes;
+    double startupCpu = cpuMs();
+    std::vector<double> frameTimes, frameCpu;
     double previous = end;
+    double previousCpu = startupCpu;
     for (int i = 0; i < frames; ++i) {
         playerFrame();
         double now = nowMs();
+        double cpu = cpuMs();
         frameTimes.push_back(now - previous);
+        frameCpu.push_back(cpu - previousCpu);
         previous = now;
+        previousCpu = cpu;
     }
 
     print("first_frame_ms", end - start);
@@ -151,9 +181,12 @@ int runProgram(double start, int frames) {
     print("textures_ms", textures);
     print("interface_ms", interface);
     print("build_ms", build);
+    print("build_rss_mb", cloudRss);
     print("music_ms", music);
     print("first_draw_ms", firstDraw);
+    print("first_frame_cpu_ms", startupCpu);
     print("frame_ms", median(frameTimes));
+    print("frame_cpu_ms", median(frameCpu));
     print("peak_rss_mb", peakRssMb());
     destroyInterfaceContext();
     destroyMainWindow();
@@ -210,6 +243,7 @@ int runFloor(double start, int frames) {
     ep::glLinkProgram(program);
     ep::glUseProgram(program);
 
+    double rssBefore = currentRssMb();
     double t = nowMs();
     const GLsizeiptr positionBytes = (GLsizeiptr)kCloudPointCount * kCloudPositionFloats * sizeof(float);
     const GLsizeiptr colourBytes = (GLsizeiptr)kCloudPointCount * kCloudColourFloats * sizeof(float);
@@ -240,21 +274,30 @@ int runFloor(double start, int frames) {
     ep::glBindVertexArray(0);
     ep::glBindBuffer(GL_ARRAY_BUFFER, 0);
     double upload = nowMs() - t;
+    double cloudRss = currentRssMb() - rssBefore;
 
     floorFrame(vertexArray);
     glFinish();
     double end = nowMs();
-    std::vector<double> frameTimes;
+    double startupCpu = cpuMs();
+    std::vector<double> frameTimes, frameCpu;
     double previous = end;
+    double previousCpu = startupCpu;
     for (int i = 0; i < frames; ++i) {
         floorFrame(vertexArray);
         double now = nowMs();
+        double cpu = cpuMs();
         frameTimes.push_back(now - previous);
+        frameCpu.push_back(cpu - previousCpu);
         previous = now;
+        previousCpu = cpu;
     }
     print("first_frame_ms", end - start);
     print("build_ms", upload);
+    print("build_rss_mb", cloudRss);
+    print("first_frame_cpu_ms", startupCpu);
     print("frame_ms", median(frameTimes));
+    print("frame_cpu_ms", median(frameCpu));
     print("peak_rss_mb", peakRssMb());
     destroyMainWindow();
     return 0;
@@ -277,7 +320,7 @@ int runCloud() {
     for (int a = 0; a < kCloudSide; ++a) generateCloudLayer(a, &state, positions, colours);
     double elapsed = nowMs() - t;
     print("cloud_ms", elapsed);
-    print("final_state", (double)state);
+    if (state != 1047756520u) std::fprintf(stderr, "frame-bench: unexpected final generator state %u\n", state);
     return 0;
 }
 
@@ -362,10 +405,18 @@ int main(int argc, char** argv) {
     print("first_draw_ms", program["first_draw_ms"]);
     print("floor_first_frame_ms", floor["first_frame_ms"]);
     print("floor_upload_ms", floor["build_ms"]);
+    print("cloud_rss_mb", program["build_rss_mb"]);
+    print("floor_cloud_rss_mb", floor["build_rss_mb"]);
     print("first_frame_ratio", program["first_frame_ms"] / floor["first_frame_ms"]);
+    print("first_frame_cpu_ms", program["first_frame_cpu_ms"]);
+    print("floor_first_frame_cpu_ms", floor["first_frame_cpu_ms"]);
+    print("first_frame_cpu_ratio", program["first_frame_cpu_ms"] / floor["first_frame_cpu_ms"]);
     print("frame_ms", program["frame_ms"]);
     print("floor_frame_ms", floor["frame_ms"]);
     print("frame_ratio", program["frame_ms"] / floor["frame_ms"]);
+    print("frame_cpu_ms", program["frame_cpu_ms"]);
+    print("floor_frame_cpu_ms", floor["frame_cpu_ms"]);
+    print("frame_cpu_ratio", program["frame_cpu_ms"] / floor["frame_cpu_ms"]);
     print("peak_rss_mb", program["peak_rss_mb"]);
     print("floor_peak_rss_mb", floor["peak_rss_mb"]);
     return 0;
