@@ -225,26 +225,27 @@ int runCapture(const CaptureOptions& options) {
     static ErrorText error;
     double musicLength = 0.0;
     if (readMusicLength("music.mp3", &musicLength, error, sizeof error) != 0) return fail(error);
+    // ffmpeg first: a missing program or an output folder that takes no
+    // file is told before the long start-up. It waits for the first frame.
+    VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
+    VideoPipe pipe;
+    if (openVideoPipe(&pipe, settings, error, sizeof error) != 0) return fail(error);
     if (loadContent(musicLength, error, sizeof error) != 0 ||
         createCaptureTarget(options.width, options.height, error, sizeof error) != 0) {
+        destroyCaptureTarget();
         destroyCaptureContext();
+        abandonVideoPipe(&pipe);
         return fail(error);
     }
     if (stopRequested) {
         destroyCaptureTarget();
         destroyCaptureContext();
+        abandonVideoPipe(&pipe);
         std::fprintf(stderr, "capture: stopped before the first frame; nothing written\n");
         return kExitStopped;
     }
 
     const int total = captureFrameCount(musicLength, options.fps);
-    VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
-    VideoPipe pipe;
-    if (openVideoPipe(&pipe, settings, error, sizeof error) != 0) {
-        destroyCaptureTarget();
-        destroyCaptureContext();
-        return fail(error);
-    }
     const int drawn = drawFrames(options, total, &pipe);
     destroyCaptureTarget();
     destroyCaptureContext();

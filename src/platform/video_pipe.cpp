@@ -90,6 +90,15 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     pipe->outputPath = settings.outputPath;
     pipe->temporaryPath = videoTemporaryPath(settings.outputPath, (int)getpid());
 
+    // Made here first, so that a folder that takes no file is told at once
+    // (ffmpeg itself opens its output only once frames arrive).
+    int reserved = open(pipe->temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (reserved < 0) {
+        reportError(error, errorSize, "cannot write \"%s\": %s", settings.outputPath.c_str(), strerror(errno));
+        return -1;
+    }
+    close(reserved);
+
     // ffmpeg's messages go to an unlinked file, read back only if it fails.
     FILE* log = tmpfile();
     if (log) {
@@ -100,6 +109,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     if (pipe2(fds, O_CLOEXEC) != 0) {
         reportError(error, errorSize, "cannot make a pipe for ffmpeg: %s", strerror(errno));
         closeLog(pipe);
+        unlink(pipe->temporaryPath.c_str());
         return -1;
     }
 
@@ -137,6 +147,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
         reportError(error, errorSize, "cannot run ffmpeg: %s (it comes with the ffmpeg package)", strerror(failed));
         close(fds[1]);
         closeLog(pipe);
+        unlink(pipe->temporaryPath.c_str());
         return -1;
     }
     fcntl(fds[1], F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe only costs more system calls
@@ -190,4 +201,18 @@ int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize) {
     if (result != 0) unlink(pipe->temporaryPath.c_str());  // never a half-written file
     closeLog(pipe);
     return result;
+}
+
+void abandonVideoPipe(VideoPipe* pipe) {
+    if (pipe->pid > 0) kill(pipe->pid, SIGTERM);
+    if (pipe->input >= 0) close(pipe->input);
+    pipe->input = -1;
+    if (pipe->pid > 0) {
+        int status = 0;
+        while (waitpid(pipe->pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pipe->pid = 0;
+    unlink(pipe->temporaryPath.c_str());
+    closeLog(pipe);
 }

@@ -47,7 +47,8 @@ struct VideoPipe {
 // this process, always with a folder part so that it never reads as an option.
 std::string videoTemporaryPath(const std::string& outputPath, int processId);
 
-// 0 with ffmpeg running; -1 (nothing left behind) when it cannot be started.
+// 0 with ffmpeg running and the temporary file made; -1 (nothing left
+// behind) when the output's folder takes no file or ffmpeg cannot be started.
 int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* error, size_t errorSize);
 // Writes one whole frame. -1 when ffmpeg no longer reads (it ended or
 // failed); closeVideoPipe then tells which.
@@ -55,3 +56,5 @@ int writeVideoFrame(VideoPipe* pipe, const void* pixels, size_t bytes);
 // Ends the input and waits for ffmpeg. 0 when the output file now holds the
 // video; -1 with ffmpeg's own last message otherwise (temporary file removed).
 int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize);
+// Stops ffmpeg and removes the temporary file: no output, no message.
+void abandonVideoPipe(VideoPipe* pipe);
