@@ -114,4 +114,26 @@ TEST(MidiPorts, JackShortMessagesArrivePackedAndTheRestStaysOut) {
     EXPECT_EQ(status, 0);
 }
 
+// A JACK server that ends while the program runs (a user stopping it) must not
+// hang or fail the close at exit.
+TEST(MidiPorts, ClosingAfterTheServerWentAwayReturns) {
+    PrivateJackServer jack;
+    std::string why;
+    if (!jack.start(&why)) GTEST_SKIP() << why;
+    ChildProcess sender;
+    ASSERT_TRUE(sender.start({MIDI_SENDER_PATH, "gone-sender", "60", "176,14,64"}, nullptr, true));
+    std::string line;
+    ASSERT_TRUE(sender.readLine(&line, 60.0));
+    unsigned count = midiInputDeviceCount();
+    ASSERT_GE(count, 1u);
+    MidiPort* port = openMidiInputDevice(count - 1, record, 0);
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(sender.readLine(&line, 60.0));
+    std::string printed = stderrOf([&] {
+        jack.stop();
+        closeMidiInputDevice(port);
+    });
+    EXPECT_EQ(printed, "") << "nothing printed when the server goes away first";
+}
+
 }  // namespace
