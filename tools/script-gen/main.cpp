@@ -67,7 +67,7 @@ std::vector<SectionLooks> design()
     // Clap: a ring grows round it, ripples run; the riser frays it into strands.
     l.ring = 0.8f, l.sphere = 0.7f, l.twist = 0.2f, l.ripple = 0.3f, l.pulse = 0.6f, l.flash = 0.35f;
     s[3].start = l, s[3].dropAtStart = true;
-    l.scatter = 0.55f, l.exposure = 0.6f, l.zoom = 0.55f, l.orbit = 0.22f, l.tilt = 0.68f;
+    l.scatter = 0.4f, l.exposure = 0.6f, l.zoom = 0.55f, l.orbit = 0.22f, l.tilt = 0.68f;
     s[3].end = l;
     // Peak: the spiral, seen from above, beating hard.
     l = Look();
@@ -85,7 +85,7 @@ std::vector<SectionLooks> design()
     s[5].end = l;
     // Breakdown: no drums. Icy drifting smoke.
     l = Look();
-    l.turbulence = 0.5f, l.grain = 0.6f, l.scatter = 0.3f, l.hue = 0.88f, l.exposure = 0.35f, l.solidity = 0.4f;
+    l.turbulence = 0.5f, l.grain = 0.6f, l.scatter = 0.25f, l.hue = 0.88f, l.exposure = 0.5f, l.solidity = 0.3f;
     l.orbit = 0.52f, l.zoom = 0.45f, l.tilt = 0.5f;
     s[6].start = l, s[6].dropAtStart = true;
     l.grain = 0.35f, l.turbulence = 0.4f, l.orbit = 0.58f, l.zoom = 0.55f;
@@ -93,7 +93,7 @@ std::vector<SectionLooks> design()
     // Rise: the sphere re-forms under the riser and the kick comes back.
     l.sphere = 0.6f, l.turbulence = 0.25f, l.pulse = 0.4f, l.hue = 0.7f;
     s[7].start = l;
-    l.sphere = 1, l.turbulence = 0.05f, l.scatter = 0.45f, l.zoom = 0.75f, l.exposure = 0.55f, l.orbit = 0.62f;
+    l.sphere = 1, l.turbulence = 0.05f, l.scatter = 0.35f, l.zoom = 0.75f, l.exposure = 0.55f, l.orbit = 0.62f;
     s[7].end = l;
     // Second peak: everything, hot colours.
     l = Look();
