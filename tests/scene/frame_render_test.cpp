@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,70 @@ TEST_F(Frame, EditorModeDrawsAndCopiesTheLowerLeft1200x675) {
     for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != copied[i];
     EXPECT_EQ(differing, 0u) << "bytes of \"renderTarget\" that differ from the frame";
     playbackClock.editorMode = false;
+}
+
+TEST_F(Frame, CloudBuffersHoldTheGeneratedCloudBehindTwoAttributes) {
+    auto getBufferSubData = (PFNGLGETBUFFERSUBDATAPROC)glProcAddress("glGetBufferSubData");
+    auto getVertexAttribiv = (PFNGLGETVERTEXATTRIBIVPROC)glProcAddress("glGetVertexAttribiv");
+    ASSERT_TRUE(getBufferSubData && getVertexAttribiv);
+
+    ep::glBindVertexArray(particleCloud.vertexArray);
+    const struct {
+        GLuint attribute;
+        GLuint buffer;
+        GLint components;
+    } attributes[] = {{0, particleCloud.positionBuffer, 3}, {1, particleCloud.colourBuffer, 4}};
+    for (const auto& a : attributes) {
+        GLint value = -1;
+        getVertexAttribiv(a.attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
+        EXPECT_EQ(value, 1) << "attribute " << a.attribute;
+        getVertexAttribiv(a.attribute, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &value);
+        EXPECT_EQ((GLuint)value, a.buffer) << "attribute " << a.attribute;
+        getVertexAttribiv(a.attribute, GL_VERTEX_ATTRIB_ARRAY_SIZE, &value);
+        EXPECT_EQ(value, a.components) << "attribute " << a.attribute;
+        getVertexAttribiv(a.attribute, GL_VERTEX_ATTRIB_ARRAY_TYPE, &value);
+        EXPECT_EQ(value, GL_FLOAT) << "attribute " << a.attribute;
+        getVertexAttribiv(a.attribute, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &value);
+        EXPECT_EQ(value, 0) << "attribute " << a.attribute;
+        getVertexAttribiv(a.attribute, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &value);
+        EXPECT_EQ(value, 0) << "attribute " << a.attribute;
+    }
+    ep::glBindVertexArray(0);
+
+    // Each layer as stored must equal the generator's layer, byte for byte.
+    static float positions[kCloudLayerPoints * kCloudPositionFloats];
+    static float colours[kCloudLayerPoints * kCloudColourFloats];
+    static float stored[kCloudLayerPoints * kCloudColourFloats];
+    uint32_t state = kCloudSeed;
+    size_t differing = 0;
+    GLint size = 0;
+    for (int a = 0; a < kCloudSide; ++a) {
+        generateCloudLayer(a, &state, positions, colours);
+        if (a != 0 && a != 1 && a != 80 && a != kCloudSide - 1) continue;
+        const struct {
+            GLuint buffer;
+            const float* expected;
+            size_t bytes;
+        } layers[] = {{particleCloud.positionBuffer, positions, sizeof positions},
+                      {particleCloud.colourBuffer, colours, sizeof colours}};
+        for (const auto& l : layers) {
+            ep::glBindBuffer(GL_ARRAY_BUFFER, l.buffer);
+            getBufferSubData(GL_ARRAY_BUFFER, (GLintptr)(l.bytes * a), (GLsizeiptr)l.bytes, stored);
+            differing += std::memcmp(stored, l.expected, l.bytes) != 0;
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "layers whose stored bytes differ from the generator's";
+    const struct {
+        GLuint buffer;
+        GLint bytes;
+    } sizes[] = {{particleCloud.positionBuffer, 49152000}, {particleCloud.colourBuffer, 65536000}};
+    for (const auto& b : sizes) {
+        ep::glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
+        auto getBufferParameteriv = (PFNGLGETBUFFERPARAMETERIVPROC)glProcAddress("glGetBufferParameteriv");
+        getBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+        EXPECT_EQ(size, b.bytes);
+    }
+    ep::glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace
