@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 target="${1:?usage: scripts/fuzz.sh script|program-file [seconds]}"
 seconds="${2:-600}"
-"$root/scripts/setup.sh" >/dev/null
+"$root/scripts/install-packages.sh"
 
 if [[ ! -f build-fuzz/build.ninja ]]; then
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -19,5 +19,7 @@ cmake --build build-fuzz --target "fuzz-$target"
 corpus="build-fuzz/corpus-$target"
 mkdir -p "$corpus"
 cp -n tests/fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
-exec "build-fuzz/fuzz-$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+dict=()
+[[ -f "tests/fuzz/$target.dict" ]] && dict=(-dict="tests/fuzz/$target.dict")
+exec "build-fuzz/fuzz-$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/$target-" "$corpus"
