@@ -40,9 +40,18 @@ std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings, cons
     };
 }
 
-// The last non-empty line ffmpeg wrote, with its name for the temporary file
-// replaced by the output's name, which is the one the user knows.
-std::string lastLogLine(int log, const std::string& temporaryUrl, const std::string& outputPath) {
+void replaceAll(std::string* text, const std::string& from, const std::string& to) {
+    size_t found = text->find(from);
+    while (found != std::string::npos) {
+        text->replace(found, from.size(), to);
+        found = text->find(from, found + to.size());
+    }
+}
+
+// The last non-empty line ffmpeg wrote, in the names the user knows: the
+// output's instead of the temporary file's, and no "file:" prefixes.
+std::string lastLogLine(const VideoPipe& pipe) {
+    const int log = pipe.log;
     std::string text;
     char buffer[4096];
     off_t at = 0;
@@ -59,11 +68,9 @@ std::string lastLogLine(int log, const std::string& temporaryUrl, const std::str
         line = text.substr(start, end - start);
         end = start > 0 ? start - 1 : 0;
     }
-    size_t found = line.find(temporaryUrl);
-    while (found != std::string::npos) {
-        line.replace(found, temporaryUrl.size(), outputPath);
-        found = line.find(temporaryUrl, found + outputPath.size());
-    }
+    replaceAll(&line, "file:" + pipe.temporaryPath, pipe.outputPath);
+    replaceAll(&line, pipe.temporaryPath, pipe.outputPath);
+    replaceAll(&line, "file:" + pipe.audioPath, pipe.audioPath);
     return line;
 }
 
@@ -88,6 +95,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     pipe->input = -1;
     pipe->log = -1;
     pipe->outputPath = settings.outputPath;
+    pipe->audioPath = settings.audioPath;
     pipe->temporaryPath = videoTemporaryPath(settings.outputPath, (int)getpid());
 
     // Made here first, so that a folder that takes no file is told at once
@@ -187,8 +195,7 @@ int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize) {
             result = -1;
         }
     } else {
-        std::string line =
-            pipe->log >= 0 ? lastLogLine(pipe->log, "file:" + pipe->temporaryPath, pipe->outputPath) : "";
+        std::string line = pipe->log >= 0 ? lastLogLine(*pipe) : "";
         if (WIFSIGNALED(status)) {
             reportError(error, errorSize, "ffmpeg was ended by signal %d while writing \"%s\"", WTERMSIG(status),
                         pipe->outputPath.c_str());

@@ -41,6 +41,7 @@ struct VideoPipe {
     int log;           // its standard error, an unlinked temporary file; -1 when none
     std::string temporaryPath;
     std::string outputPath;
+    std::string audioPath;
 };
 
 // The path ffmpeg writes to: a hidden name beside `outputPath`, unique to
