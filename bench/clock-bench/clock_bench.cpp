@@ -12,6 +12,7 @@
 //   naive_max_line_distance_ms  the same for the bytes handed to the output
 //   seek_error_frames           largest |reading - target| right after a seek
 //   drift_ppm                   the readings' rate against the monotonic clock
+//   output_max_line_distance_ms the output's own wandering from a steady pace
 //   open_ms                     creating the stream: decoding the whole file
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,6 +211,21 @@ int main(int argc, char** argv) {
     double naiveDistance = 0.0;
     double naiveSlope = 1.0;
     fitLine(times, naive, &naiveDistance, &naiveSlope);
+    // The output's own pace: the first reading after each period was handed
+    // over, against the data handed over. What is left after its line is the
+    // output's wandering (a timer-driven output sleeping period after period
+    // adds each late wake-up to all that follow), which no clock that stays
+    // within the data delivered can straighten.
+    std::vector<double> stepTimes;
+    std::vector<double> stepNaive;
+    for (size_t i = 1; i < naive.size(); ++i) {
+        if (naive[i] == naive[i - 1]) continue;
+        stepTimes.push_back(times[i]);
+        stepNaive.push_back(naive[i]);
+    }
+    double outputDistance = 0.0;
+    double outputSlope = 1.0;
+    if (stepTimes.size() > 2) fitLine(stepTimes, stepNaive, &outputDistance, &outputSlope);
 
     // Seeks while playing, each read at once.
     const double targets[] = {0.5, 3.25, 7.0, 1.0 / 44100.0, 2.0, -1.0, 1e6};
@@ -230,6 +246,7 @@ int main(int argc, char** argv) {
     printf("naive_max_line_distance_ms: %.3f\n", naiveDistance);
     printf("seek_error_frames: %lld\n", (long long)seekError);
     printf("drift_ppm: %.0f\n", (slope - 1.0) * 1e6);
+    printf("output_max_line_distance_ms: %.3f\n", outputDistance);
     printf("open_ms: %.0f\n", openMs);
     audioFree();
     if (madeTemp) {
