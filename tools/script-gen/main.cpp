@@ -50,36 +50,36 @@ std::vector<SectionLooks> design()
 
     // Intro: a dim turbulent cloud that gathers itself.
     l = Look();
-    l.turbulence = 0.45f, l.grain = 0.25f, l.exposure = 0.2f, l.density = 0.5f, l.zoom = 0.3f, l.hue = 0.45f;
+    l.turbulence = 0.45f, l.grain = 0.25f, l.exposure = 0.28f, l.density = 0.5f, l.zoom = 0.3f, l.hue = 0.45f;
     s[0].start = l;
-    l.turbulence = 0.35f, l.exposure = 0.4f, l.density = 0.85f, l.orbit = 0.05f, l.zoom = 0.38f;
+    l.turbulence = 0.35f, l.exposure = 0.48f, l.density = 0.85f, l.orbit = 0.05f, l.zoom = 0.38f;
     s[0].end = l;
     // Hats: it condenses into a sphere by the drop.
     s[1].start = l;
-    l.sphere = 0.9f, l.turbulence = 0.12f, l.exposure = 0.45f, l.density = 1, l.orbit = 0.08f, l.zoom = 0.45f;
+    l.sphere = 0.9f, l.turbulence = 0.12f, l.exposure = 0.42f, l.density = 1, l.orbit = 0.08f, l.zoom = 0.45f;
     s[1].end = l;
     // Build: the kick. The sphere beats; a twist winds up.
     l = Look();
-    l.sphere = 1, l.pulse = 0.5f, l.flash = 0.25f, l.orbit = 0.1f, l.exposure = 0.5f;
+    l.sphere = 1, l.pulse = 0.5f, l.flash = 0.25f, l.orbit = 0.1f, l.exposure = 0.42f;
     s[2].start = l, s[2].dropAtStart = true;
     l.twist = 0.45f, l.orbit = 0.16f, l.tilt = 0.6f;
     s[2].end = l;
     // Clap: a ring grows round it, ripples run; the riser frays it into strands.
     l.ring = 0.8f, l.sphere = 0.7f, l.twist = 0.2f, l.ripple = 0.3f, l.pulse = 0.6f, l.flash = 0.35f;
     s[3].start = l, s[3].dropAtStart = true;
-    l.scatter = 0.4f, l.exposure = 0.6f, l.zoom = 0.55f, l.orbit = 0.22f, l.tilt = 0.68f;
+    l.scatter = 0.4f, l.exposure = 0.55f, l.zoom = 0.55f, l.orbit = 0.22f, l.tilt = 0.68f;
     s[3].end = l;
     // Peak: the spiral, seen from above, beating hard.
     l = Look();
     l.spiral = 1, l.tilt = 0.8f, l.zoom = 0.5f, l.pulse = 0.8f, l.flash = 0.6f, l.orbit = 0.25f;
-    l.exposure = 0.5f, l.hue = 0.55f, l.solidity = 0.1f;
+    l.exposure = 0.42f, l.hue = 0.55f, l.solidity = 0.1f;
     s[4].start = l, s[4].dropAtStart = true;
     l.split = 0.55f, l.twist = 0.3f, l.tilt = 0.65f, l.orbit = 0.4f;
     s[4].end = l;
     // Peak, lead an octave up: a twisted ring, cooler.
     l = Look();
     l.ring = 1, l.twist = 0.9f, l.pulse = 0.7f, l.flash = 0.5f, l.orbit = 0.42f, l.tilt = 0.62f, l.zoom = 0.6f;
-    l.hue = 0.72f, l.exposure = 0.5f;
+    l.hue = 0.75f, l.exposure = 0.38f;
     s[5].start = l, s[5].dropAtStart = true;
     l.ripple = 0.5f, l.orbit = 0.5f;
     s[5].end = l;
@@ -98,19 +98,19 @@ std::vector<SectionLooks> design()
     // Second peak: everything, hot colours.
     l = Look();
     l.spiral = 1, l.ring = 0.7f, l.split = 0.5f, l.pulse = 1, l.flash = 0.8f, l.ripple = 0.35f, l.hue = 0.3f;
-    l.tilt = 0.72f, l.zoom = 0.45f, l.orbit = 0.64f, l.exposure = 0.5f;
+    l.tilt = 0.72f, l.zoom = 0.45f, l.orbit = 0.64f, l.exposure = 0.45f;
     s[8].start = l, s[8].dropAtStart = true;
     l.orbit = 0.74f, l.twist = 0.4f;
     s[8].end = l;
     l = Look();
     l.sphere = 1, l.twist = 0.8f, l.split = 0.8f, l.pulse = 0.9f, l.flash = 0.7f, l.hue = 0.6f, l.zoom = 0.42f;
-    l.orbit = 0.76f, l.exposure = 0.5f;
+    l.orbit = 0.76f, l.exposure = 0.45f;
     s[9].start = l, s[9].dropAtStart = true;
     l.split = 0.3f, l.orbit = 0.86f, l.tilt = 0.6f;
     s[9].end = l;
     // Outro: a calm ring under the credits, dimmer so they read.
     l = Look();
-    l.ring = 1, l.tilt = 0.7f, l.zoom = 0.3f, l.pulse = 0.3f, l.exposure = 0.35f, l.density = 0.7f, l.orbit = 0.88f;
+    l.ring = 1, l.tilt = 0.7f, l.zoom = 0.25f, l.pulse = 0.3f, l.exposure = 0.35f, l.density = 0.7f, l.orbit = 0.88f;
     l.hue = 0.5f;
     s[10].start = l, s[10].dropAtStart = true;
     l.orbit = 0.95f, l.pulse = 0.2f;
