@@ -8,10 +8,9 @@ cd "$root"
 "$root/scripts/setup.sh"
 
 sanitizer_build() {  # dir, sanitizer, subsystems, test folders
-    if [[ ! -f "$1/build.ninja" ]]; then
-        cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPD_SANITIZE="$2" -DPD_SUBSYSTEMS="$3" \
-            -DPD_TEST_DIRS="$4" -DPD_BENCH=OFF >/dev/null
-    fi
+    # Configured every time, so a changed list of subsystems takes effect.
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPD_SANITIZE="$2" -DPD_SUBSYSTEMS="$3" \
+        -DPD_TEST_DIRS="$4" -DPD_BENCH=OFF >/dev/null
     cmake --build "$1"
 }
 
