@@ -1,0 +1,242 @@
+// The capture end to end: the real program writes a real MP4 from a real
+// 3-second mp3 on a private X server; ffprobe and ffmpeg read it back. One
+// capture is shared by the checks of the file; a second one must give the
+// same frames, and a frame must be what the player itself draws at that time.
+// Ctrl+C and the failures that can be told before drawing have their own runs.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::Scratch;
+using e2e::XServer;
+
+// Generous: start-up builds a 115 MB cloud, and a frame takes from a third of
+// a second to seconds on a loaded machine's software renderer.
+const double kCaptureBound = 600;
+const double kQuickBound = 60;
+
+const int kWidth = 320;
+const int kHeight = 180;
+const int kFps = 5;
+const int kFrames = 15;  // 3 s of music: frames at 0, 0.2, ... 2.8, the first within 0.2 s of the end
+
+const std::vector<std::string> kCaptureArgs = {"-capture", "out.mp4", "-fps", "5", "-size", "320x180"};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// One field of one stream, as ffprobe reports it (frames counted by decoding).
+std::string probe(const std::string& file, const char* stream, const char* field) {
+    std::string out;
+    e2e::runCommand({"ffprobe", "-v", "error", "-count_frames", "-select_streams", stream, "-show_entries", field,
+                     "-of", "default=noprint_wrappers=1:nokey=1", file},
+                    &out, 120);
+    return trimmed(out);
+}
+
+// The video stream's per-frame checksums, without the header lines.
+std::string videoChecksums(const std::string& file) {
+    std::string out;
+    e2e::runCommand({"ffmpeg", "-v", "error", "-i", file, "-map", "0:v:0", "-f", "framemd5", "-"}, &out, 120);
+    std::string lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        if (out[at] != '#') lines += out.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Frame n of the video as RGB bytes, top row first.
+std::string decodedFrame(const std::string& file, int n) {
+    std::string out;
+    e2e::runCommand({"ffmpeg", "-v", "error", "-i", file, "-vf", "select=eq(n\\," + std::to_string(n) + ")",
+                     "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                    &out, 120);
+    return out;
+}
+
+// Mean difference of brightness per pixel (the video keeps colour at a
+// quarter of the resolution, so brightness is what it keeps best).
+double meanLumaDifference(const std::string& a, const std::string& b) {
+    if (a.size() != b.size() || a.empty()) return 1e9;
+    const unsigned char* p = (const unsigned char*)a.data();
+    const unsigned char* q = (const unsigned char*)b.data();
+    double sum = 0.0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3) {
+        double lumaA = 0.299 * p[i] + 0.587 * p[i + 1] + 0.114 * p[i + 2];
+        double lumaB = 0.299 * q[i] + 0.587 * q[i + 1] + 0.114 * q[i + 2];
+        sum += std::fabs(lumaA - lumaB);
+    }
+    return sum / (double)(a.size() / 3);
+}
+
+class Capture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        x = new XServer(640, 480);
+        // No script: the two default keyframes, so the cloud moves with time
+        // alone, the same for the capture and the player.
+        s = new Scratch(3.0, false);
+        if (!x->ok() || !s->ok()) return;
+        Program p(*x, *s, kCaptureArgs);
+        status = p.waitForExit(kCaptureBound);
+        errors = p.errors();
+    }
+    static void TearDownTestSuite() {
+        delete s;
+        delete x;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(x->ok()) << x->error();
+        ASSERT_TRUE(s->ok()) << s->error();
+        ASSERT_EQ(status, 0) << errors;
+    }
+    static XServer* x;
+    static Scratch* s;
+    static int status;
+    static std::string errors;
+};
+
+XServer* Capture::x = nullptr;
+Scratch* Capture::s = nullptr;
+int Capture::status = e2e::kTimedOut;
+std::string Capture::errors;
+
+TEST_F(Capture, IsAnOrdinaryVideoAsLongAsThePlayerPlays) {
+    const std::string file = s->path("out.mp4");
+    EXPECT_EQ(probe(file, "v:0", "stream=codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames"),
+              "h264\n320\n180\nyuv420p\n5/1\n" + std::to_string(kFrames));
+    EXPECT_NEAR(std::atof(probe(file, "v:0", "stream=duration").c_str()), (double)kFrames / kFps, 1e-3);
+    EXPECT_NEAR(std::atof(probe(file, "v:0", "stream=start_time").c_str()), 0.0, 1e-3);
+    // The music, from its own time 0, cut where the frames end.
+    EXPECT_EQ(probe(file, "a:0", "stream=codec_name,sample_rate"), "aac\n44100");
+    EXPECT_NEAR(std::atof(probe(file, "a:0", "stream=start_time").c_str()), 0.0, 0.03);
+    EXPECT_NEAR(std::atof(probe(file, "a:0", "stream=duration").c_str()), 3.0, 0.05);
+    EXPECT_NEAR(std::atof(probe(file, "", "format=duration").c_str()), 3.0, 0.05);
+
+    // What it said on the way, and nothing left beside the output.
+    EXPECT_TRUE(contains(errors, "\rcapture: frame 15 of 15,")) << errors;
+    EXPECT_TRUE(contains(errors, "capture: 15 frames at 5 frames/s, 320 x 180, written to \"out.mp4\"")) << errors;
+    for (const std::string& name : s->list()) EXPECT_FALSE(contains(name, ".part")) << name;
+}
+
+TEST_F(Capture, ASecondCaptureGivesTheSameFrames) {
+    std::string first = videoChecksums(s->path("out.mp4"));
+    ASSERT_FALSE(first.empty());
+    Program again(*x, *s, {"-capture", "again.mp4", "-size", "320x180", "-fps", "5"});
+    ASSERT_EQ(again.waitForExit(kCaptureBound), 0) << again.errors();
+    EXPECT_EQ(videoChecksums(s->path("again.mp4")), first);
+}
+
+// The player's own start-up and renderer draw frames 6, 7 and 8's times in
+// a full-screen window of the capture's size; frame 7 of the video must be
+// close to the player's frame at its time, and closer to it than to its
+// neighbours' (H.264 and 4:2:0 colour are lossy, so not equal).
+TEST_F(Capture, AFrameIsThePlayersFrameAtItsTime) {
+    XServer screen(kWidth, kHeight);
+    ASSERT_TRUE(screen.ok()) << screen.error();
+    std::vector<std::string> argv = {PLAYER_FRAME, s->dir(), s->path("../player")};
+    for (int n = 6; n <= 8; ++n) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%.17g", (double)n / (double)kFps);
+        argv.push_back(time);
+    }
+    ASSERT_EQ(screen.run(argv, nullptr, kCaptureBound), 0);
+    std::string player[3];
+    for (int i = 0; i < 3; ++i) {
+        FILE* in = std::fopen(s->path("../player-" + std::to_string(i) + ".rgb").c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) player[i].append(buffer, n);
+        std::fclose(in);
+        ASSERT_EQ(player[i].size(), (size_t)kWidth * kHeight * 3);
+    }
+    std::string captured = decodedFrame(s->path("out.mp4"), 7);
+    ASSERT_EQ(captured.size(), (size_t)kWidth * kHeight * 3);
+
+    double own = meanLumaDifference(captured, player[1]);
+    double before = meanLumaDifference(captured, player[0]);
+    double after = meanLumaDifference(captured, player[2]);
+    std::printf("mean brightness difference: %.2f at its time, %.2f / %.2f at the neighbours'\n", own, before, after);
+    // Measured here: 1.8 at its own time, 3.4 and 3.9 at the neighbours'; a
+    // picture upside down or a frame late is far off.
+    EXPECT_LT(own, 3.0);
+    EXPECT_LT(own * 1.5, before);
+    EXPECT_LT(own * 1.5, after);
+}
+
+// Ctrl+C: the frames done so far become a finished, playable file.
+TEST(CaptureStop, CtrlCFinishesTheFileWithTheFramesDone) {
+    XServer x(640, 480);
+    Scratch s(30.0);
+    ASSERT_TRUE(x.ok()) << x.error();
+    ASSERT_TRUE(s.ok()) << s.error();
+    Program p(x, s, {"-capture", "out.mp4", "-fps", "5", "-size", "160x90"});
+    ASSERT_TRUE(e2e::waitUntil([&] { return contains(p.errors(), "frame 3 of 150") || !p.running(); },
+                               kCaptureBound, 0.1))
+        << p.errors();
+    ASSERT_EQ(kill(p.pid(), SIGINT), 0);
+    ASSERT_EQ(p.waitForExit(kCaptureBound), 130) << p.errors();
+    EXPECT_TRUE(contains(p.errors(), "capture: stopped after ")) << p.errors();
+    EXPECT_TRUE(contains(p.errors(), " of 150 frames; \"out.mp4\" holds them")) << p.errors();
+
+    int frames = std::atoi(probe(s.path("out.mp4"), "v:0", "stream=nb_read_frames").c_str());
+    EXPECT_GE(frames, 3);
+    EXPECT_LT(frames, 150);
+    EXPECT_EQ(probe(s.path("out.mp4"), "a:0", "stream=codec_name"), "aac");
+    // The sound stops with the pictures.
+    double video = std::atof(probe(s.path("out.mp4"), "v:0", "stream=duration").c_str());
+    EXPECT_NEAR(video, frames / 5.0, 1e-3);
+    EXPECT_NEAR(std::atof(probe(s.path("out.mp4"), "", "format=duration").c_str()), video, 0.1);
+    for (const std::string& name : s.list()) EXPECT_FALSE(contains(name, ".part")) << name;
+}
+
+// Failures found before any drawing: one line, status 1, the folder as it was.
+TEST(CaptureFailure, EndsAtOnceWithOneMessageAndNoFile) {
+    XServer x(640, 480);
+    ASSERT_TRUE(x.ok()) << x.error();
+    struct Case {
+        double musicSeconds;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        const char* message;
+        int status;
+    } cases[] = {
+        {3.0, {"-capture", "no/out.mp4"}, {}, "capture: cannot write \"no/out.mp4\": No such file or directory\n", 1},
+        {3.0, {"-capture", "out.mp4"}, {"PATH=/nonexistent"}, "capture: cannot run ffmpeg: No such file", 1},
+        {0.0, {"-capture", "out.mp4"}, {}, "music.mp3", 1},
+        {3.0, {"-capture", "out.mp4", "-size", "100x75"}, {}, "capture: -size takes", 2},
+        {3.0, {"-capture", "my-loop.mp4", "-loop"}, {}, "-loop does not go with -capture", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Scratch s(c.musicSeconds);
+        ASSERT_TRUE(s.ok()) << s.error();
+        const std::vector<std::string> before = s.list();
+        Program p(x, s, c.args, c.env);
+        EXPECT_EQ(p.waitForExit(kQuickBound), c.status) << p.errors();
+        EXPECT_TRUE(contains(p.errors(), c.message)) << p.errors();
+        EXPECT_EQ(s.list(), before);
+    }
+}
+
+}  // namespace

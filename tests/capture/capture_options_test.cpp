@@ -1,0 +1,139 @@
+// The capture's command line, its frame count and its temporary file name:
+// pure functions, no display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/capture.h"
+#include "app/capture_options.h"
+#include "common/error_text.h"
+#include "platform/video_pipe.h"
+
+namespace {
+
+struct Parsed {
+    int result;
+    CaptureOptions options;
+    std::string error;
+};
+
+Parsed parse(std::vector<const char*> words) {
+    words.insert(words.begin(), "particle-demo");
+    Parsed parsed{0, {"untouched", -1, -1, -1}, ""};
+    ErrorText error = "";
+    parsed.result = readCaptureOptions((int)words.size(), words.data(), &parsed.options, error, sizeof error);
+    parsed.error = error;
+    return parsed;
+}
+
+TEST(CaptureOptions, ReadsTheOptionsBeforeTheModes) {
+    struct Case {
+        std::vector<const char*> words;
+        std::string file;
+        int fps, width, height;
+    } cases[] = {
+        {{"-capture", "out.mp4"}, "out.mp4", 60, 1920, 1080},
+        {{"-size", "320x180", "-capture", "a b.mp4", "-fps", "5"}, "a b.mp4", 5, 320, 180},
+        // A value is a value whatever it holds: these names switch no mode.
+        {{"-capture", "my-loop.mp4"}, "my-loop.mp4", 60, 1920, 1080},
+        {{"-capture", "-editor.mp4", "-fps", "30"}, "-editor.mp4", 30, 1920, 1080},
+        {{"-capture", "dir/x-loop-editor"}, "dir/x-loop-editor", 60, 1920, 1080},
+        // The last of a repeated option counts; bounds are inclusive.
+        {{"-capture", "a.mp4", "-capture", "b.mp4", "-fps", "1", "-fps", "240"}, "b.mp4", 240, 1920, 1080},
+        {{"-capture", "a.mp4", "-size", "16x8192"}, "a.mp4", 60, 16, 8192},
+        // Other words are not the capture's and are left alone.
+        {{"-capture", "a.mp4", "-Loop", "x"}, "a.mp4", 60, 1920, 1080},
+    };
+    for (const Case& c : cases) {
+        Parsed parsed = parse(c.words);
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(parsed.result, 1) << parsed.error;
+        EXPECT_EQ(parsed.options.file, c.file);
+        EXPECT_EQ(parsed.options.fps, c.fps);
+        EXPECT_EQ(parsed.options.width, c.width);
+        EXPECT_EQ(parsed.options.height, c.height);
+    }
+}
+
+TEST(CaptureOptions, WithoutCaptureTheLineIsThePlayers) {
+    const std::vector<const char*> lines[] = {
+        {}, {"-loop"}, {"-editor", "-fps", "5"}, {"-size", "320x180"}, {"-capturex", "a.mp4"}, {"x-capture"},
+    };
+    for (const std::vector<const char*>& words : lines) {
+        Parsed parsed = parse(words);
+        EXPECT_EQ(parsed.result, 0);
+        EXPECT_EQ(parsed.options.file, "untouched");
+    }
+}
+
+TEST(CaptureOptions, RefusesBadValuesAndTheModes) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* message;  // part of the reason given
+    } cases[] = {
+        {{"-capture"}, "-capture needs a value"},
+        {{"-capture", "a.mp4", "-fps"}, "-fps needs a value"},
+        {{"-capture", ""}, "needs a file name"},
+        {{"-capture", "folder/"}, "needs a file name"},
+        {{"-capture", "a.mp4", "-fps", "0"}, "-fps takes"},
+        {{"-capture", "a.mp4", "-fps", "241"}, "-fps takes"},
+        {{"-capture", "a.mp4", "-fps", "29.97"}, "-fps takes"},
+        {{"-capture", "a.mp4", "-fps", "+5"}, "-fps takes"},
+        {{"-capture", "a.mp4", "-size", "321x180"}, "-size takes"},  // 4:2:0 needs even sizes
+        {{"-capture", "a.mp4", "-size", "320x181"}, "-size takes"},
+        {{"-capture", "a.mp4", "-size", "14x180"}, "-size takes"},
+        {{"-capture", "a.mp4", "-size", "8194x180"}, "-size takes"},
+        {{"-capture", "a.mp4", "-size", "320X180"}, "-size takes"},
+        {{"-capture", "a.mp4", "-size", "320x"}, "-size takes"},
+        {{"-capture", "a.mp4", "-loop"}, "-loop does not go with -capture"},
+        {{"-editor", "-capture", "a.mp4"}, "-editor does not go with -capture"},
+        {{"-capture", "a.mp4", "notes-looping"}, "-loop does not go"},
+    };
+    for (const Case& c : cases) {
+        Parsed parsed = parse(c.words);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(parsed.result, -1);
+        EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.options.file, "untouched");
+    }
+}
+
+// Frame i is at i / fps; the last is the first within 0.2 s (the 32-bit
+// 0.2) of the music's end, as the player's last frame.
+TEST(CaptureFrameCount, EndsWhereThePlayerQuits) {
+    const double margin = (double)0.2f;
+    struct Case {
+        double length;
+        int fps;
+        int frames;
+    } cases[] = {
+        {3.0, 5, 15},             // 2.8 >= 3.0 - margin: frame 14 is the last
+        {3.0, 60, 169},           // 168 / 60 = 2.8 as well
+        {2.0 + margin, 5, 11},    // frame 10 lands exactly on the end
+        {2.0 + margin + 1e-9, 5, 12},
+        {0.0, 60, 1},             // no music: the frame at 0 only
+        {0.1, 60, 1},
+        {180.0, 60, 10789},
+        {180.0, 1, 181},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(captureFrameCount(c.length, c.fps), c.frames) << c.length << " s at " << c.fps;
+    }
+}
+
+TEST(VideoTemporaryPath, BesideTheOutputHiddenAndNeverAnOption) {
+    struct Case {
+        const char* output;
+        const char* temporary;
+    } cases[] = {
+        {"out.mp4", "./.out.mp4.42.part"},
+        {"-out.mp4", "./.-out.mp4.42.part"},
+        {"videos/out.mp4", "videos/.out.mp4.42.part"},
+        {"/tmp/a b/out.mp4", "/tmp/a b/.out.mp4.42.part"},
+        {"/out.mp4", "/.out.mp4.42.part"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(videoTemporaryPath(c.output, 42), c.temporary);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The video pipe with the real ffmpeg: frames of a known pattern in, a real
+// MP4 out, decoded again with ffmpeg; and each way it can fail, after which
+// nothing but what was there before is left in the output's folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/error_text.h"
+#include "harness.h"
+#include "platform/video_pipe.h"
+
+namespace {
+
+const int kSize = 64;
+
+// Frame k: green k * 20 everywhere; the first 32 rows in memory (the bottom
+// of the picture, as OpenGL reads) red, the others blue.
+std::vector<unsigned char> patternFrame(int k) {
+    std::vector<unsigned char> frame((size_t)kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            unsigned char* p = &frame[((size_t)y * kSize + x) * 4];
+            p[0] = y < kSize / 2 ? 255 : 0;
+            p[1] = (unsigned char)(k * 20);
+            p[2] = y < kSize / 2 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    return frame;
+}
+
+std::vector<unsigned char> noiseFrame(uint32_t* state, int size) {
+    std::vector<unsigned char> frame((size_t)size * size * 4);
+    for (unsigned char& byte : frame) {
+        *state = *state * 1664525u + 1013904223u;
+        byte = (unsigned char)(*state >> 24);
+    }
+    return frame;
+}
+
+std::vector<std::string> without(std::vector<std::string> names, const std::string& name) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) names.erase(names.begin() + (long)i);
+    }
+    return names;
+}
+
+std::string streamField(const std::string& file, const char* stream, const char* field) {
+    std::string out;
+    e2e::runCommand({"ffprobe", "-v", "error", "-count_frames", "-select_streams", stream, "-show_entries",
+                     std::string("stream=") + field, "-of", "default=noprint_wrappers=1:nokey=1", file},
+                    &out);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+TEST(VideoPipe, WritesFramesInOrderTheRightWayUpWithTheSoundTrack) {
+    e2e::Scratch s(2.0);
+    ASSERT_TRUE(s.ok()) << s.error();
+    std::vector<std::string> before = s.list();
+    VideoPipeSettings settings = {kSize, kSize, 10, s.path("music.mp3"), s.path("out.mp4")};
+    VideoPipe pipe;
+    ErrorText error = "";
+    ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
+    const int frames = 12;
+    for (int k = 0; k < frames; ++k) {
+        std::vector<unsigned char> frame = patternFrame(k);
+        ASSERT_EQ(writeVideoFrame(&pipe, frame.data(), frame.size()), 0) << "frame " << k;
+    }
+    ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+
+    // The output, and nothing else new: the temporary file is gone.
+    std::vector<std::string> after = s.list();
+    EXPECT_EQ(without(after, "out.mp4"), before);
+    EXPECT_EQ(streamField(s.path("out.mp4"), "v:0", "codec_name"), "h264");
+    EXPECT_EQ(streamField(s.path("out.mp4"), "v:0", "pix_fmt"), "yuv420p");
+    EXPECT_EQ(streamField(s.path("out.mp4"), "v:0", "nb_read_frames"), std::to_string(frames));
+    EXPECT_EQ(streamField(s.path("out.mp4"), "a:0", "codec_name"), "aac");
+    // The index comes before the media, so a player can start at once.
+    std::string bytes = s.read("out.mp4");
+    size_t moov = bytes.find("moov");
+    size_t mdat = bytes.find("mdat");
+    ASSERT_NE(moov, std::string::npos);
+    ASSERT_NE(mdat, std::string::npos);
+    EXPECT_LT(moov, mdat);
+
+    std::string decoded;
+    ASSERT_EQ(e2e::runCommand({"ffmpeg", "-v", "error", "-i", s.path("out.mp4"), "-f", "rawvideo", "-pix_fmt",
+                               "rgb24", "-"},
+                              &decoded),
+              0);
+    ASSERT_EQ(decoded.size(), (size_t)frames * kSize * kSize * 3);
+    for (int k = 0; k < frames; ++k) {
+        const unsigned char* frame = (const unsigned char*)decoded.data() + (size_t)k * kSize * kSize * 3;
+        const unsigned char* top = frame + ((size_t)8 * kSize + kSize / 2) * 3;
+        const unsigned char* bottom = frame + ((size_t)(kSize - 8) * kSize + kSize / 2) * 3;
+        SCOPED_TRACE("frame " + std::to_string(k));
+        // Memory's last rows are the picture's top: blue above, red below.
+        EXPECT_LT(top[0], 40);
+        EXPECT_GT(top[2], 215);
+        EXPECT_GT(bottom[0], 215);
+        EXPECT_LT(bottom[2], 40);
+        EXPECT_NEAR(top[1], k * 20, 12);
+        EXPECT_NEAR(bottom[1], k * 20, 12);
+    }
+}
+
+enum class Fault { NoProgram, NoFolder, NoSoundTrack, FileTooLarge, Abandoned };
+
+TEST(VideoPipe, AFailureLeavesTheFolderAsItWasAndSaysWhy) {
+    struct Case {
+        Fault fault;
+        const char* output;
+        const char* message;  // part of the one message
+    } cases[] = {
+        {Fault::NoProgram, "out.mp4", "cannot run ffmpeg: No such file or directory"},
+        {Fault::NoFolder, "missing/out.mp4", "cannot write \"missing/out.mp4\": No such file or directory"},
+        {Fault::NoSoundTrack, "out.mp4", "writing \"out.mp4\": nosuch.mp3: No such file or directory"},
+        // The stand-in for a full disk: ffmpeg's writes fail with EFBIG.
+        {Fault::FileTooLarge, "out.mp4", "ffmpeg failed (exit status"},
+        {Fault::Abandoned, "out.mp4", ""},
+    };
+    signal(SIGPIPE, SIG_IGN);  // as the capture does: a gone reader fails the write
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        e2e::Scratch s(2.0);
+        ASSERT_TRUE(s.ok()) << s.error();
+        s.write("out.mp4", "an earlier video");
+        std::vector<std::string> before = s.list();
+        ASSERT_EQ(chdir(s.dir().c_str()), 0);
+
+        const char* path = getenv("PATH");
+        std::string savedPath = path ? path : "";
+        if (c.fault == Fault::NoProgram) setenv("PATH", "/nonexistent", 1);
+        rlimit savedLimit;
+        getrlimit(RLIMIT_FSIZE, &savedLimit);
+        if (c.fault == Fault::FileTooLarge) {
+            signal(SIGXFSZ, SIG_IGN);  // ffmpeg inherits it: a failed write, not a killed process
+            rlimit limit = {64 * 1024, savedLimit.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const int size = c.fault == Fault::FileTooLarge ? 256 : kSize;
+        VideoPipeSettings settings = {size, size, 10, c.fault == Fault::NoSoundTrack ? "nosuch.mp3" : "music.mp3",
+                                      c.output};
+        VideoPipe pipe;
+        ErrorText error = "";
+        int opened = openVideoPipe(&pipe, settings, error, sizeof error);
+        setenv("PATH", savedPath.c_str(), 1);
+        setrlimit(RLIMIT_FSIZE, &savedLimit);
+
+        int result = opened;
+        if (opened == 0 && c.fault == Fault::Abandoned) {
+            std::vector<unsigned char> frame = patternFrame(0);
+            writeVideoFrame(&pipe, frame.data(), frame.size());
+            abandonVideoPipe(&pipe);
+        } else if (opened == 0) {
+            uint32_t state = 1;
+            for (int k = 0; k < 40; ++k) {
+                std::vector<unsigned char> frame = noiseFrame(&state, size);
+                if (writeVideoFrame(&pipe, frame.data(), frame.size()) != 0) break;  // ffmpeg gave up
+            }
+            result = closeVideoPipe(&pipe, error, sizeof error);
+        }
+        signal(SIGXFSZ, SIG_DFL);
+        if (c.fault != Fault::Abandoned) {
+            EXPECT_EQ(result, -1);
+            EXPECT_NE(std::string(error).find(c.message), std::string::npos) << error;
+            EXPECT_EQ(std::strchr(error, '\n'), nullptr) << "one line: " << error;
+        }
+        EXPECT_EQ(s.list(), before);
+        EXPECT_EQ(s.read("out.mp4"), "an earlier video");
+        ASSERT_EQ(chdir("/"), 0);
+    }
+}
+
+}  // namespace
