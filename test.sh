@@ -14,9 +14,9 @@ sanitizer_build() {  # dir, sanitizer, subsystems, test folders
     cmake --build "$1"
 }
 
-echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread"
-sanitizer_build build-tsan thread "common;timeline;midi" "timeline;midi"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j2
+echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread, the music clock shared with the audio thread"
+sanitizer_build build-tsan thread "common;timeline;platform;midi;app;gpu;scene;editor" "timeline;midi;audio"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -L fast --output-on-failure -j2
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the unit tests of the file readers and the core"
 sanitizer_build build-asan address "common;timeline" "timeline"
