@@ -20,7 +20,7 @@ void runMainLoop() {
         WindowEvent event;
         while (pollWindowEvent(&event)) {
             windowProcedure(event);
-            if (quitPosted()) quitRequested = true;
+            if (takePostedQuit()) quitRequested = true;
         }
         applyPendingValues();
 

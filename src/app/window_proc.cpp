@@ -39,7 +39,11 @@ void shortcut(int key) {
 
 }  // namespace
 
-bool quitPosted() { return quit; }
+bool takePostedQuit() {
+    bool posted = quit;
+    quit = false;
+    return posted;
+}
 void postQuit() { quit = true; }
 
 void resizeClientArea(int width, int height) {

@@ -19,6 +19,7 @@ void windowProcedure(const WindowEvent& event);
 // viewport. Start-up calls it once with the first size after showing.
 void resizeClientArea(int width, int height);
 
-// The quit posted by Escape or a close request; once posted it stays posted.
-bool quitPosted();
+// The quit posted by Escape or a close request. Like a quit message in a
+// queue, it is taken once: takePostedQuit reports it and clears it.
+bool takePostedQuit();
 void postQuit();

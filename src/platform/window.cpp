@@ -82,6 +82,7 @@ bool createMainWindow(WindowStyle style, const char** failedStep) {
         destroyMainWindow();
         return false;
     }
+    guardX11Window(state.window);
     state.context = SDL_GL_CreateContext(state.window);
     if (!state.context) {
         *failedStep = "SDL_GL_CreateContext";
@@ -103,10 +104,19 @@ void destroyMainWindow() {
         SDL_GL_DeleteContext(state.context);
         state.context = nullptr;
     }
+    if (state.window && x11WindowGone(nullptr)) {
+        // Destroyed by another client: SDL would hide it first and wait for
+        // an unmap notice that never comes, and quitting the video subsystem
+        // destroys every window. Leave both to the end of the process.
+        state.window = nullptr;
+        unguardX11Window();
+        return;
+    }
     if (state.window) {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
     }
+    unguardX11Window();
     if (state.videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         state.videoStarted = false;
@@ -139,6 +149,12 @@ bool pollWindowEvent(WindowEvent* event) {
     SDL_Event& e = state.lastEvent;
     if (!SDL_PollEvent(&e)) return false;
     *event = WindowEvent{WindowEventType::Other, 0, false, false, 0, 0, &e};
+    if (state.window && x11WindowGone(&e)) {
+        // Destroyed by another client: end as after a close request. The
+        // event itself is dropped; nothing else should read it.
+        *event = WindowEvent{WindowEventType::CloseRequest, 0, false, false, 0, 0, nullptr};
+        return true;
+    }
     switch (e.type) {
     case SDL_QUIT:
         event->type = WindowEventType::CloseRequest;

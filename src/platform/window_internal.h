@@ -5,3 +5,11 @@
 
 SDL_Window* sdlMainWindow();      // null while no window exists
 SDL_GLContext sdlMainContext();   // null while no context exists
+
+// Under X11, from creation to destruction of the window: errors about it no
+// longer end the process (see window_x11_guard.cpp). x11WindowGone looks at
+// one event (may be null) and tells whether the window has been destroyed by
+// someone else. Elsewhere these do nothing and report false.
+void guardX11Window(SDL_Window* window);
+void unguardX11Window();
+bool x11WindowGone(const SDL_Event* event);

@@ -295,8 +295,17 @@ unsigned long XServer::waitForWindow(const std::string& nameRegex, double timeou
     return found;
 }
 
+bool XServer::viewable(unsigned long window) const {
+    std::string info;
+    if (run({"xwininfo", "-id", hexId(window)}, &info, kToolTimeout) != 0) return false;
+    return info.find("Map State: IsViewable") != std::string::npos;
+}
+
 bool XServer::focus(unsigned long window) const {
-    return run({"xdotool", "windowfocus", "--sync", hexId(window)}, nullptr, kToolTimeout) == 0;
+    // A window only takes the focus once it is mapped; that may be a moment after it exists.
+    return waitUntil(
+        [&] { return run({"xdotool", "windowfocus", "--sync", hexId(window)}, nullptr, kToolTimeout) == 0; },
+        kToolTimeout, 0.2);
 }
 
 bool XServer::key(const std::string& keys) const {
@@ -354,6 +363,10 @@ bool XServer::windowGeometry(unsigned long window, int* x, int* y, int* width, i
 }
 
 bool XServer::requestClose(unsigned long window) const { return sendCloseRequest(display_, window); }
+
+bool XServer::destroyWindow(unsigned long window) const {
+    return run({"xdotool", "windowclose", hexId(window)}, nullptr, kToolTimeout) == 0;
+}
 
 Image XServer::screenshot(unsigned long window) const {
     Image image;
@@ -479,8 +492,8 @@ unsigned long Program::waitForWindow(double timeoutSeconds) {
     waitUntil(
         [&] {
             if (!running()) return true;
-            std::vector<unsigned long> windows = x_.findWindows("^Editor$", pid_);
-            if (!windows.empty()) found = windows.front();
+            for (unsigned long window : x_.findWindows("^Editor$", pid_))
+                if (x_.viewable(window)) found = window;
             return found != 0;
         },
         timeoutSeconds, 0.1);

@@ -82,6 +82,9 @@ public:
     // The first such window within the bound, or 0.
     unsigned long waitForWindow(const std::string& nameRegex, double timeoutSeconds, pid_t pid = 0) const;
 
+    // True once the window is mapped and can be seen (and focused).
+    bool viewable(unsigned long window) const;
+
     // Input, all through the X server as a user's devices would send it.
     // Keys go to the focused window; without a window manager, focus() sets it.
     bool focus(unsigned long window) const;
@@ -100,6 +103,8 @@ public:
     // The window manager's close request (WM_DELETE_WINDOW), as a close
     // button sends it; works without a window manager.
     bool requestClose(unsigned long window) const;
+    // Destroys the window from outside, as a rude client may (xdotool windowclose).
+    bool destroyWindow(unsigned long window) const;
 
     // The whole screen, or one window, as it is shown now.
     Image screenshot(unsigned long window = 0) const;
@@ -156,7 +161,8 @@ public:
 
     pid_t pid() const { return pid_; }
     bool running();
-    // Its window titled "Editor", or 0 within the bound.
+    // Its window titled "Editor", once mapped; 0 when none came within the
+    // bound or the program ended first.
     unsigned long waitForWindow(double timeoutSeconds);
     // Exit status; kTimedOut when still running at the bound, kSignalled when killed by a signal.
     int waitForExit(double timeoutSeconds);

@@ -135,7 +135,7 @@ TEST(EndOfMusic, LoopAndEditorKeepRunningPastTheEnd) {
 // ---- the script read at start-up, the autosave written at the end ----
 
 TEST(Autosave, EditorReadsTheAutosaveAndRewritesItAtEveryOrderlyEnd) {
-    enum class End { Escape, CloseRequest };
+    enum class End { Escape, CloseRequest, DestroyedByAnotherClient };
     struct Case {
         const char* name;
         End end;
@@ -146,6 +146,7 @@ TEST(Autosave, EditorReadsTheAutosaveAndRewritesItAtEveryOrderlyEnd) {
         {"Escape, autosave present", End::Escape, true, {0.0f, 0.5f, 1.25f, 3.0f}},
         {"close request, autosave present", End::CloseRequest, true, {0.0f, 0.5f, 1.25f, 3.0f}},
         {"Escape, no autosave: the two defaults", End::Escape, false, {0.0f, 3.0f}},
+        {"window destroyed by another client", End::DestroyedByAnotherClient, true, {0.0f, 1.0f, 3.0f}},
     };
     for (const Case& c : cases) {
         XServer x;
@@ -162,15 +163,80 @@ TEST(Autosave, EditorReadsTheAutosaveAndRewritesItAtEveryOrderlyEnd) {
         if (c.end == End::Escape) {
             ASSERT_TRUE(x.focus(w));
             ASSERT_TRUE(x.key("Escape"));
-        } else {
+        } else if (c.end == End::CloseRequest) {
             ASSERT_TRUE(x.requestClose(w));
+        } else {
+            ASSERT_TRUE(x.destroyWindow(w));
         }
-        EXPECT_EQ(p.waitForExit(kExitBound), 0) << c.name;
+        EXPECT_EQ(p.waitForExit(kExitBound), 0) << c.name << "\n" << p.errors();
         EXPECT_EQ(s.read("script.autosave.txt"), e2e::scriptText(c.expected, c.autosaveBefore ? 0.75f : 0.5f))
             << c.name;
         EXPECT_EQ(s.read("script.txt"), script) << c.name << ": script.txt is never written at the end";
         EXPECT_TRUE(s.exists("imgui.ini")) << c.name << ": an editor run keeps its window placement";
     }
+}
+
+// ---- the keys ----
+
+// B seeks to the selected keyframe's time; M and N move the selection. In
+// the player, a seek into the last 0.2 s of the music ends the run at the
+// next frame, so each row's keys either reach the keyframe at 39.9 s (the run
+// ends within moments) or do not (it would go on for 40 s of music).
+TEST(ShortcutKeys, SelectionAndJumpSeenThroughTheEndOfTheMusic) {
+    struct Case {
+        const char* name;
+        std::vector<float> times;
+        std::vector<const char*> keys;  // each typed on its own, in order
+        const char* holdKey;            // held long enough to repeat, before the keys
+    };
+    const Case cases[] = {
+        {"B jumps to keyframe 0", {39.9f, 40.0f}, {"b"}, nullptr},
+        {"M selects the next keyframe", {0.0f, 39.9f, 40.0f}, {"m", "b"}, nullptr},
+        {"N on the first keyframe stays there", {0.0f, 39.9f, 40.0f}, {"n", "m", "b"}, nullptr},
+        {"M on the last keyframe stays there", {0.0f, 0.0f, 39.9f}, {"m", "m", "m", "m", "b"}, nullptr},
+        {"N after M goes back", {39.9f, 0.0f, 40.0f}, {"m", "n", "b"}, nullptr},
+        {"Alt+M selects nothing", {39.9f, 0.0f, 40.0f}, {"alt+m", "b"}, nullptr},
+        {"a held M repeats", {0, 0, 0, 0, 0, 0, 0, 0, 39.9f, 40.0f}, {"b"}, "m"},
+    };
+    for (const Case& c : cases) {
+        XServer x;
+        Scratch s(40.0);
+        ASSERT_READY(x, s);
+        s.write("script.txt", e2e::scriptText(c.times));
+        Program p(x, s);
+        unsigned long w = p.waitForWindow(kStartBound);
+        ASSERT_NE(w, 0u) << c.name << p.errors();
+        ASSERT_TRUE(x.focus(w)) << c.name;
+        if (c.holdKey) {
+            // Held for 2.5 s: the server's auto-repeat sends a key-down every 40 ms after 660 ms.
+            ASSERT_TRUE(x.keyDown(c.holdKey));
+            e2e::waitUntil([] { return false; }, 2.5);
+            ASSERT_TRUE(x.keyUp(c.holdKey));
+        }
+        for (const char* key : c.keys) ASSERT_TRUE(x.key(key)) << c.name;
+        const double typed = e2e::now();
+        // The music started after the keys were queued, so without the jump
+        // the run would last another 39.8 s at least.
+        EXPECT_EQ(p.waitForExit(30), 0) << c.name << ": did not end early\n" << p.errors();
+        EXPECT_LT(e2e::now() - typed, 30) << c.name;
+    }
+}
+
+TEST(ShortcutKeys, SpacePausesAndResumes) {
+    XServer x;
+    Scratch s(3.0);
+    ASSERT_READY(x, s);
+    Program p(x, s);
+    unsigned long w = p.waitForWindow(kStartBound);
+    ASSERT_NE(w, 0u) << p.errors();
+    ASSERT_TRUE(x.focus(w));
+    ASSERT_TRUE(x.key("space"));
+    // Paused near 0: still running long after the 3 s of music.
+    EXPECT_FALSE(e2e::waitUntil([&] { return !p.running(); }, 10.0)) << "the music did not pause";
+    ASSERT_TRUE(x.key("space"));
+    const double resumed = e2e::now();
+    EXPECT_EQ(p.waitForExit(kExitBound), 0) << "the music did not resume";
+    EXPECT_GE(e2e::now() - resumed, 2.0) << "resumed from near the start, not the end";
 }
 
 }  // namespace
