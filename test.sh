@@ -18,9 +18,9 @@ echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread, the mus
 sanitizer_build build-tsan thread "common;timeline;platform;midi;app;gpu;scene;editor" "timeline;midi;audio"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -L fast --output-on-failure -j2
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the unit tests of the file readers and the core"
-sanitizer_build build-asan address "common;timeline" "timeline"
-ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" ctest --test-dir build-asan --output-on-failure -j2
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the unit tests"
+sanitizer_build build-asan address "common;timeline;platform;midi;app;gpu;scene;editor" "timeline;midi;audio;gpu;scene"
+ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" ctest --test-dir build-asan -L fast --output-on-failure -j2
 
 echo "== All tests"
 ctest --test-dir build --output-on-failure -j2
