@@ -111,45 +111,6 @@ void printProgress(int done, int total, double started) {
     std::fflush(stderr);
 }
 
-// The music's exact length in seconds, decoded the way the player decodes it.
-int readMusicLength(const char* path, double* length, char* error, size_t errorSize) {
-    AudioStream stream = audioStreamCreateFile(path, error, errorSize);
-    if (stream == 0) return -1;
-    *length = audioChannelBytes2Seconds(stream, audioChannelGetLength(stream));
-    audioFree();  // the samples are not needed: ffmpeg reads the file itself
-    return 0;
-}
-
-// The player's start-up without its window, sound and interface.
-int loadContent(double musicLength, char* error, size_t errorSize) {
-    const char* failedStep = nullptr;
-    if (!createCaptureContext(&failedStep)) {
-        reportError(error, errorSize, "no OpenGL context (%s failed); a capture needs a display, as the player does",
-                    failedStep ? failedStep : "?");
-        return -1;
-    }
-    static ErrorText loaderError;
-    if (loadGLEntryPoints(loaderError, sizeof loaderError) != 0) {
-        reportError(error, errorSize, "%s: %s", kGLEntryPointsCaption, loaderError);
-        return -1;
-    }
-    if (loadShaders(loaderError) != 0) {
-        reportError(error, errorSize, "Shader Manager Load: %s", loaderError);
-        return -1;
-    }
-    if (loadTextures(loaderError) != 0) {
-        reportError(error, errorSize, "Texture Manager Load: %s", loaderError);
-        return -1;
-    }
-    buildParticleCloud();
-    playbackClock.musicLength = musicLength;
-    playbackClock.editorMode = false;
-    playbackClock.loopMode = false;
-    appendDefaultKeyframes((float)musicLength);
-    loadScriptFile("script.txt");
-    return 0;
-}
-
 int fail(const char* message) {
     std::fprintf(stderr, "capture: %s\n", message);
     return kExitFailed;
@@ -214,6 +175,48 @@ int drawFrames(const CaptureOptions& options, int total, VideoPipe* pipe) {
 
 }  // namespace
 
+int readCaptureMusicLength(const char* path, double* length, char* error, size_t errorSize) {
+    AudioStream stream = audioStreamCreateFile(path, error, errorSize);
+    if (stream == 0) return -1;
+    *length = audioChannelBytes2Seconds(stream, audioChannelGetLength(stream));
+    audioFree();  // the samples are not needed: ffmpeg reads the file itself
+    return 0;
+}
+
+int loadCaptureContent(const CaptureOptions& options, double musicLength, char* error, size_t errorSize) {
+    const char* failedStep = nullptr;
+    if (!createCaptureContext(&failedStep)) {
+        reportError(error, errorSize, "no OpenGL context (%s failed); a capture needs a display, as the player does",
+                    failedStep ? failedStep : "?");
+        return -1;
+    }
+    static ErrorText loaderError;
+    if (loadGLEntryPoints(loaderError, sizeof loaderError) != 0) {
+        reportError(error, errorSize, "%s: %s", kGLEntryPointsCaption, loaderError);
+        return -1;
+    }
+    if (loadShaders(loaderError) != 0) {
+        reportError(error, errorSize, "Shader Manager Load: %s", loaderError);
+        return -1;
+    }
+    if (loadTextures(loaderError) != 0) {
+        reportError(error, errorSize, "Texture Manager Load: %s", loaderError);
+        return -1;
+    }
+    buildParticleCloud();
+    playbackClock.musicLength = musicLength;
+    playbackClock.editorMode = false;
+    playbackClock.loopMode = false;
+    appendDefaultKeyframes((float)musicLength);
+    loadScriptFile("script.txt");
+    return createCaptureTarget(options.width, options.height, error, errorSize);
+}
+
+void releaseCaptureContent() {
+    destroyCaptureTarget();
+    destroyCaptureContext();
+}
+
 int captureFrameCount(double musicLength, int fps) {
     int i = 0;
     while (!reachedEndOfMusic((double)i / (double)fps, musicLength)) ++i;
@@ -224,22 +227,19 @@ int runCapture(const CaptureOptions& options) {
     installSignalHandlers();
     static ErrorText error;
     double musicLength = 0.0;
-    if (readMusicLength("music.mp3", &musicLength, error, sizeof error) != 0) return fail(error);
+    if (readCaptureMusicLength("music.mp3", &musicLength, error, sizeof error) != 0) return fail(error);
     // ffmpeg first: a missing program or an output folder that takes no
     // file is told before the long start-up. It waits for the first frame.
     VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
     VideoPipe pipe;
     if (openVideoPipe(&pipe, settings, error, sizeof error) != 0) return fail(error);
-    if (loadContent(musicLength, error, sizeof error) != 0 ||
-        createCaptureTarget(options.width, options.height, error, sizeof error) != 0) {
-        destroyCaptureTarget();
-        destroyCaptureContext();
+    if (loadCaptureContent(options, musicLength, error, sizeof error) != 0) {
+        releaseCaptureContent();
         abandonVideoPipe(&pipe);
         return fail(error);
     }
     if (stopRequested) {
-        destroyCaptureTarget();
-        destroyCaptureContext();
+        releaseCaptureContent();
         abandonVideoPipe(&pipe);
         std::fprintf(stderr, "capture: stopped before the first frame; nothing written\n");
         return kExitStopped;
@@ -247,8 +247,7 @@ int runCapture(const CaptureOptions& options) {
 
     const int total = captureFrameCount(musicLength, options.fps);
     const int drawn = drawFrames(options, total, &pipe);
-    destroyCaptureTarget();
-    destroyCaptureContext();
+    releaseCaptureContent();
     if (closeVideoPipe(&pipe, error, sizeof error) != 0) return fail(error);
     if (stopRequested && drawn < total) {
         std::fprintf(stderr, "capture: stopped after %d of %d frames; \"%s\" holds them\n", drawn, total,

@@ -17,6 +17,8 @@
 // stopped by a signal (the file holds the frames done). Main thread; one
 // writer thread feeds ffmpeg.
 #pragma once
+#include <cstddef>
+
 #include "app/capture_options.h"
 
 // -1 when the command line asks for no capture; otherwise the capture has
@@ -24,6 +26,15 @@
 int captureMain(int argc, const char* const* argv);
 
 int runCapture(const CaptureOptions& options);
+
+// The steps of runCapture before the pipe and the frames, for measurements:
+// the music's exact length, decoded as the player decodes it; then the
+// hidden context, the player's loaders and cloud, its keyframes and
+// "script.txt", and the off-screen target of the options' size. 0 / -1 with
+// a message; releaseCaptureContent undoes the second, whatever it made.
+int readCaptureMusicLength(const char* path, double* length, char* error, size_t errorSize);
+int loadCaptureContent(const CaptureOptions& options, double musicLength, char* error, size_t errorSize);
+void releaseCaptureContent();
 
 // How many frames a capture of music `musicLength` seconds long has at `fps`:
 // up to and including the first frame within the player's end margin.

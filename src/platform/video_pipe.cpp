@@ -35,7 +35,8 @@ std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings, cons
         "-vf", "vflip",
         // veryfast keeps the encoder well behind the renderer in cost; crf 18 looks clean on the points
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-        "-c:a", "aac", "-b:a", "192k",
+        // silence after the music, so that the pictures decide where the file ends
+        "-af", "apad", "-c:a", "aac", "-b:a", "192k",
         "-shortest", "-movflags", "+faststart", "-f", "mp4", "file:" + temporaryPath,
     };
 }

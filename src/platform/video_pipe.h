@@ -5,9 +5,10 @@
 // line, so no file name is ever interpreted): raw RGBA frames of a fixed size
 // and rate arrive on its standard input, bottom row first as OpenGL reads
 // them (ffmpeg flips them), and the sound track is taken from an audio file,
-// both starting at time 0. The result is x264 video in yuv420p with AAC sound,
-// cut to the shorter of the two and with its index at the front so that it
-// plays while it downloads.
+// both starting at time 0. The result is x264 video in yuv420p with AAC sound
+// that ends with the last frame (cut there, or padded with silence where the
+// frames run past the music), its index at the front so that it plays while
+// it downloads.
 //
 // ffmpeg writes to a temporary name in the output's folder. closeVideoPipe
 // ends the input, waits for ffmpeg to finalise the file, and renames it to

@@ -18,7 +18,7 @@ namespace {
 
 const int kSize = 64;
 
-// Frame k: green k * 20 everywhere; the first 32 rows in memory (the bottom
+// Frame k: green k * 10 everywhere; the first 32 rows in memory (the bottom
 // of the picture, as OpenGL reads) red, the others blue.
 std::vector<unsigned char> patternFrame(int k) {
     std::vector<unsigned char> frame((size_t)kSize * kSize * 4);
@@ -26,7 +26,7 @@ std::vector<unsigned char> patternFrame(int k) {
         for (int x = 0; x < kSize; ++x) {
             unsigned char* p = &frame[((size_t)y * kSize + x) * 4];
             p[0] = y < kSize / 2 ? 255 : 0;
-            p[1] = (unsigned char)(k * 20);
+            p[1] = (unsigned char)(k * 10);
             p[2] = y < kSize / 2 ? 0 : 255;
             p[3] = 255;
         }
@@ -59,6 +59,8 @@ std::string streamField(const std::string& file, const char* stream, const char*
     return out;
 }
 
+// 25 frames at 10 a second run half a second past the 2-second music: the
+// file keeps every frame and the sound track (silent at its end) ends with them.
 TEST(VideoPipe, WritesFramesInOrderTheRightWayUpWithTheSoundTrack) {
     e2e::Scratch s(2.0);
     ASSERT_TRUE(s.ok()) << s.error();
@@ -67,7 +69,7 @@ TEST(VideoPipe, WritesFramesInOrderTheRightWayUpWithTheSoundTrack) {
     VideoPipe pipe;
     ErrorText error = "";
     ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
-    const int frames = 12;
+    const int frames = 25;
     for (int k = 0; k < frames; ++k) {
         std::vector<unsigned char> frame = patternFrame(k);
         ASSERT_EQ(writeVideoFrame(&pipe, frame.data(), frame.size()), 0) << "frame " << k;
@@ -81,6 +83,7 @@ TEST(VideoPipe, WritesFramesInOrderTheRightWayUpWithTheSoundTrack) {
     EXPECT_EQ(streamField(s.path("out.mp4"), "v:0", "pix_fmt"), "yuv420p");
     EXPECT_EQ(streamField(s.path("out.mp4"), "v:0", "nb_read_frames"), std::to_string(frames));
     EXPECT_EQ(streamField(s.path("out.mp4"), "a:0", "codec_name"), "aac");
+    EXPECT_NEAR(std::atof(streamField(s.path("out.mp4"), "a:0", "duration").c_str()), 2.5, 0.05);
     // The index comes before the media, so a player can start at once.
     std::string bytes = s.read("out.mp4");
     size_t moov = bytes.find("moov");
@@ -105,8 +108,8 @@ TEST(VideoPipe, WritesFramesInOrderTheRightWayUpWithTheSoundTrack) {
         EXPECT_GT(top[2], 215);
         EXPECT_GT(bottom[0], 215);
         EXPECT_LT(bottom[2], 40);
-        EXPECT_NEAR(top[1], k * 20, 12);
-        EXPECT_NEAR(bottom[1], k * 20, 12);
+        EXPECT_NEAR(top[1], k * 10, 12);
+        EXPECT_NEAR(bottom[1], k * 10, 12);
     }
 }
 
