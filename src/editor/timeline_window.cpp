@@ -2,10 +2,12 @@
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "app/music.h"
 #include "app/playback_clock.h"
+#include "timeline/pending_values.h"
 #include "timeline/script_file.h"
 #include "timeline/timeline.h"
 
@@ -38,8 +40,13 @@ static void drawKeyframeRows() {
     int count = (int)timeLine.keyframes.size();
     char format[64];
     snprintf(format, sizeof format, "Keyframe ID: %%d (%d)", count - 1);
-    // The design leaves this slider without a label; Dear ImGui needs an identifier.
-    ImGui::SliderInt("##keyframe index", &currentKeyframe, 0, count - 1, format);
+    // Shown without a label; Dear ImGui still needs an identifier.
+    int32_t selected = currentKeyframe;
+    if (ImGui::SliderInt("##keyframe index", &selected, 0, count - 1, format)) {
+        // Values parked by the MIDI thread belong to the keyframe selected when they came.
+        applyPendingValues();
+        currentKeyframe = selected;
+    }
 
     float musicLength = (float)playbackClock.musicLength;
     float keyTime = currentKeyframeTime();

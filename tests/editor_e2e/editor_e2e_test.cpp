@@ -1,0 +1,381 @@
+// The editor end to end: the real program with "-editor" on its own X
+// server, its four windows placed by an "imgui.ini" written before the start,
+// driven with the pointer the way a user works. What a test checks it reads
+// from the screen (slider grabs, colours) and from the files the program
+// writes ("script.txt" from Save, "script.autosave.txt" at the end).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor_screen.h"
+#include "harness.h"
+
+namespace {
+
+using e2e::Image;
+using e2e::Program;
+using e2e::Scratch;
+using e2e::XServer;
+using namespace editor_e2e;
+
+// Bounds, all generous: start-up makes a 115 MB cloud, a frame takes about a
+// third of a second on the software renderer, more on a busy machine.
+const double kStartBound = 120;
+const double kFrameBound = 90;
+const double kExitBound = 90;
+
+// The buttons of the timeline window's rows, left to right.
+enum { kPrevious, kNext, kAdd, kDelete, kSave, kLoad, kKeyframeButtonCount };
+enum { kPauseOrPlay, kRestart, kToKeyframe, kPlaybackButtonCount };
+
+// Half a grab's travel is 73 pixels: values read from the screen are good to about 0.01.
+const float kValueTolerance = 0.02f;
+
+#define ASSERT_READY(x, s)                \
+    ASSERT_TRUE((x).ok()) << (x).error(); \
+    ASSERT_TRUE((s).ok()) << (s).error()
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Value slider `index` of the keyframe-values window as shown now.
+float keyframeValue(EditorScreen& e, int index) {
+    return EditorScreen::valueOf(e.picture(), valueSlider(e.layout().keyframeValues, index));
+}
+
+// Ends the run as a user does and waits for the program to finish.
+void quitWithEscape(const XServer& x, Program& p, EditorScreen& e) {
+    ASSERT_TRUE(x.focus(e.window()));
+    ASSERT_TRUE(x.key("Escape"));
+    ASSERT_EQ(p.waitForExit(kExitBound), 0) << p.errors();
+}
+
+// A run of the editor with the compact layout and an optional autosave to start from.
+struct EditorRun {
+    XServer x;
+    Scratch s;
+    Layout layout = compactLayout();
+    std::unique_ptr<Program> p;
+    std::unique_ptr<EditorScreen> e;
+
+    explicit EditorRun(double musicSeconds) : s(musicSeconds) {}
+
+    // Starts the program; the test asserts on the result.
+    bool start(const std::string& autosave, std::string* why) {
+        if (!x.ok() || !s.ok()) {
+            *why = x.error() + s.error();
+            return false;
+        }
+        s.write("imgui.ini", iniText(layout));
+        if (!autosave.empty()) s.write("script.autosave.txt", autosave);
+        p.reset(new Program(x, s, {"-editor"}));
+        e.reset(new EditorScreen(x, *p, layout));
+        if (!e->start(kStartBound)) {
+            *why = e->why();
+            return false;
+        }
+        return true;
+    }
+};
+
+// ---- keyframe commands ----
+
+// With the default list every slider of both value windows shows 0.5; "Add
+// Keyframe" on the first keyframe inserts one at half the length, "Delete
+// Keyframe" on the first does nothing. The autosave tells, and the window
+// placement the run started with is written back to "imgui.ini".
+TEST(EditorKeyframes, AddOnTheDefaultListAndDeleteOnTheFirst) {
+    EditorRun run(3.0);
+    const std::string demoScript = run.s.read("script.txt");
+    std::string why;
+    ASSERT_TRUE(run.start("", &why)) << why;
+    EditorScreen& e = *run.e;
+
+    Image shown = e.picture();
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.keyframeValues, i)), 0.5f, kValueTolerance)
+            << "keyframe value " << i;
+        EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.currentValues, i)), 0.5f, kValueTolerance)
+            << "current value " << i;
+    }
+
+    std::vector<Rect> row = e.buttons(kKeyframeButtons);
+    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount) << "Previous, Next, Add, Delete, Save, Load";
+    ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
+    ASSERT_TRUE(e.click(row[kDelete], kFrameBound)) << e.why();
+    quitWithEscape(run.x, *run.p, e);
+
+    const std::string autosave = run.s.read("script.autosave.txt");
+    std::vector<float> times = e2e::scriptTimes(autosave);
+    ASSERT_EQ(times.size(), 3u) << autosave;
+    const float length = times[2];
+    EXPECT_NEAR(length, 3.0f, 0.1f) << "the last keyframe sits at the music's length";
+    EXPECT_EQ(autosave, scriptOf({{0.0f, 0.5f}, {length * 0.5f, 0.5f}, {length, 0.5f}}));
+    EXPECT_EQ(run.s.read("script.txt"), demoScript) << "only Save writes script.txt";
+    EXPECT_TRUE(contains(run.s.read("imgui.ini"), "[Window][Timeline Window]\nPos=10,10\nSize=520,150\n"))
+        << run.s.read("imgui.ini");
+}
+
+// "Previous (N)" and "Next (M)" move the selection within the list; the
+// keyframe-values window and "Delete Keyframe" show where it is. Each
+// keyframe carries its own value, so slider 0 names the selected keyframe.
+TEST(EditorKeyframes, PreviousNextAndDeleteFollowTheSelection) {
+    EditorRun run(3.0);
+    std::string why;
+    ASSERT_TRUE(run.start(scriptOf({{0.0f, 0.1f}, {1.0f, 0.3f}, {2.0f, 0.6f}, {3.0f, 0.9f}}), &why)) << why;
+    EditorScreen& e = *run.e;
+    std::vector<Rect> row = e.buttons(kKeyframeButtons);
+    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
+
+    struct Step {
+        const char* what;
+        int button;
+        float shownAfter;  // keyframe value 0 once the button has acted
+    };
+    const Step steps[] = {
+        {"Previous on the first stays", kPrevious, 0.1f},
+        {"Next", kNext, 0.3f},
+        {"Next", kNext, 0.6f},
+        {"Delete the third: the fourth moves into the selection", kDelete, 0.9f},
+        {"Next on the last stays", kNext, 0.9f},
+        {"Save", kSave, 0.9f},
+        {"Previous", kPrevious, 0.3f},
+        {"Delete the second: the last moves into the selection", kDelete, 0.9f},
+        {"Delete on the last does nothing", kDelete, 0.9f},
+    };
+    EXPECT_NEAR(keyframeValue(e, 0), 0.1f, kValueTolerance) << "the first keyframe is selected at the start";
+    for (const Step& step : steps) {
+        ASSERT_TRUE(e.click(row[step.button], kFrameBound)) << step.what << ": " << e.why();
+        EXPECT_NEAR(keyframeValue(e, 0), step.shownAfter, kValueTolerance) << step.what;
+        if (step.button == kSave) {
+            ASSERT_TRUE(run.s.waitForFile("script.txt", kFrameBound));
+            EXPECT_EQ(run.s.read("script.txt"), scriptOf({{0.0f, 0.1f}, {1.0f, 0.3f}, {3.0f, 0.9f}}));
+        }
+    }
+    quitWithEscape(run.x, *run.p, e);
+    EXPECT_EQ(run.s.read("script.autosave.txt"), scriptOf({{0.0f, 0.1f}, {3.0f, 0.9f}}));
+}
+
+// "Save" writes "script.txt"; "Load" reads it back into the list and leaves
+// the selection where it was; dragging a keyframe value slider to the top
+// stores 1 in the selected keyframe, while dragging a current-values slider
+// changes nothing that lasts.
+TEST(EditorKeyframes, SaveLoadAndValueSliders) {
+    EditorRun run(3.0);
+    std::string why;
+    const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
+    ASSERT_TRUE(run.start(started, &why)) << why;
+    EditorScreen& e = *run.e;
+    std::vector<Rect> row = e.buttons(kKeyframeButtons);
+    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
+
+    ASSERT_TRUE(e.click(row[kNext], kFrameBound)) << e.why();
+    EXPECT_NEAR(keyframeValue(e, 0), 0.5f, kValueTolerance);
+    ASSERT_TRUE(e.click(row[kSave], kFrameBound)) << e.why();
+    ASSERT_TRUE(run.s.waitForFile("script.txt", kFrameBound));
+    EXPECT_EQ(run.s.read("script.txt"), started);
+
+    // Another list under the same name; keyframe 1 of it has 0.3 everywhere.
+    const std::vector<Key> loaded = {{0.0f, 0.1f}, {1.0f, 0.3f}, {2.0f, 0.6f}, {3.0f, 0.9f}};
+    run.s.write("script.txt", scriptOf(loaded));
+    ASSERT_TRUE(e.click(row[kLoad], kFrameBound)) << e.why();
+    Image shown = e.picture();
+    EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.keyframeValues, 0)), 0.3f, kValueTolerance)
+        << "the selection stays at keyframe 1 of the loaded list";
+    EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.keyframeValues, 12)), 0.3f, kValueTolerance);
+
+    // Keyframe value 12 (second row) dragged up past its top.
+    const Rect slider12 = valueSlider(run.layout.keyframeValues, 12);
+    auto atTop = [&](const Image& image) { return EditorScreen::valueOf(image, slider12) > 0.995f; };
+    ASSERT_TRUE(e.drag(slider12, shade::kFrameHovered, shade::kFrameActive, 0, -130, atTop, kFrameBound))
+        << e.why();
+    EXPECT_NEAR(keyframeValue(e, 0), 0.3f, kValueTolerance) << "only the dragged value changed";
+
+    // Paused at 0 the current values are keyframe 0's, 0.1. Current value 4
+    // held at the top moves its own grab only, and only while held.
+    // Found before the click: in the frame Pause acts, Play shows below it and pushes the row down.
+    std::vector<Rect> playRow = e.buttons(kPlaybackButtons);
+    ASSERT_EQ(playRow.size(), (size_t)kPlaybackButtonCount);
+    ASSERT_TRUE(e.click(playRow[kPauseOrPlay], kFrameBound)) << e.why();
+    ASSERT_TRUE(e.click(playRow[kRestart], kFrameBound)) << e.why();
+    const Rect current4 = valueSlider(run.layout.currentValues, 4);
+    EXPECT_NEAR(EditorScreen::valueOf(e.picture(), current4), 0.1f, kValueTolerance);
+    auto heldAtTop = [&](const Image& image) { return EditorScreen::valueOf(image, current4) > 0.995f; };
+    ASSERT_TRUE(e.drag(current4, shade::kGreenFrameHovered, shade::kGreenFrameActive, 0, -100, heldAtTop,
+                       kFrameBound))
+        << e.why();
+    shown = e.picture();
+    EXPECT_NEAR(EditorScreen::valueOf(shown, current4), 0.1f, kValueTolerance) << "back once released";
+    EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.currentValues, 3)), 0.1f, kValueTolerance);
+    EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.keyframeValues, 4)), 0.3f, kValueTolerance);
+
+    quitWithEscape(run.x, *run.p, e);
+    EXPECT_EQ(run.s.read("script.autosave.txt"), scriptOf(loaded, {{1, 12, 1.0f}}));
+    EXPECT_EQ(run.s.read("script.txt"), scriptOf(loaded)) << "the end of the run writes the autosave only";
+}
+
+// ---- playback ----
+
+// "Pause <SPACE>" stops the clock, "Restart" while paused moves it to 0 and
+// stays paused, "To Keyframe <B>" jumps to the selected keyframe, "Play
+// <SPACE>" runs the clock again. The clock is read from the "Playback Time"
+// slider's grab; a minute of music makes a second about 8 pixels.
+TEST(EditorPlayback, PauseRestartJumpAndPlay) {
+    const double length = 60.0;
+    EditorRun run(length);
+    std::string why;
+    ASSERT_TRUE(run.start(scriptOf({{0.0f, 0.5f}, {45.0f, 0.5f}, {60.0f, 0.5f}}), &why)) << why;
+    EditorScreen& e = *run.e;
+    const Rect playback = fullWidthSlider(run.layout, kPlaybackSlider);
+    auto timeShown = [&](const Image& image) { return EditorScreen::fractionOf(image, playback) * length; };
+    // One pixel of grab travel in seconds.
+    const double pixel = length / (playback.w - 14);
+
+    Image image;
+    ASSERT_TRUE(e.waitForPicture([&](const Image& i) { return timeShown(i) > 1.0; }, kFrameBound, &image))
+        << "the music never started: " << timeShown(image) << " s";
+
+    std::vector<Rect> row = e.buttons(kPlaybackButtons);
+    ASSERT_EQ(row.size(), (size_t)kPlaybackButtonCount) << "Pause, Restart, To Keyframe";
+    std::vector<Rect> keyRow = e.buttons(kKeyframeButtons);
+    ASSERT_EQ(keyRow.size(), (size_t)kKeyframeButtonCount);
+
+    ASSERT_TRUE(e.click(row[kPauseOrPlay], kFrameBound)) << e.why();
+    const double pausedAt = timeShown(e.picture());
+    EXPECT_GT(pausedAt, 1.0);
+
+    // Paused, the time stands still: wait a while for a change that must not
+    // come, then have a fresh frame drawn (a button hovered) and look again.
+    auto stillAt = [&](double at, const Rect& hoverTarget, const char* what) {
+        EXPECT_FALSE(e.waitForPicture([&](const Image& i) { return std::fabs(timeShown(i) - at) > 2 * pixel; }, 3.0))
+            << what;
+        ASSERT_TRUE(e.pointTo(hoverTarget.centreX(), hoverTarget.centreY()));
+        ASSERT_TRUE(e.waitForColour(hoverTarget.x + 2, hoverTarget.y + 1, shade::kButtonHovered, kFrameBound))
+            << e.why();
+        EXPECT_NEAR(timeShown(e.picture()), at, 2 * pixel) << what;
+    };
+    stillAt(pausedAt, row[kRestart], "after Pause");
+
+    ASSERT_TRUE(e.click(row[kRestart], kFrameBound)) << e.why();
+    EXPECT_NEAR(timeShown(e.picture()), 0.0, 2 * pixel) << "Restart moves to 0";
+    stillAt(0.0, row[kPauseOrPlay], "Restart while paused stays paused");
+
+    ASSERT_TRUE(e.click(keyRow[kNext], kFrameBound)) << e.why();
+    ASSERT_TRUE(e.click(row[kToKeyframe], kFrameBound)) << e.why();
+    EXPECT_NEAR(timeShown(e.picture()), 45.0, 2 * pixel) << "To Keyframe jumps to keyframe 1";
+
+    ASSERT_TRUE(e.click(row[kPauseOrPlay], kFrameBound)) << e.why();  // "Play  <SPACE>" in the same place
+    EXPECT_TRUE(e.waitForPicture([&](const Image& i) { return timeShown(i) > 46.0; }, kFrameBound))
+        << "Play runs the clock on from there";
+    quitWithEscape(run.x, *run.p, e);
+}
+
+// ---- the whole picture ----
+
+// The demo's music and a script of its own, the window made full size, the
+// clock moved with the playback slider and paused: the four windows are where
+// "imgui.ini" put them, the preview holds the rendered cloud, the current
+// values are green and the keyframe values keep the dark style. With
+// PD_EDITOR_SCREENSHOT=<file.png> the picture is kept (the README's).
+TEST(EditorScreenshot, FourWindowsTheCloudAndGreenCurrentValues) {
+    XServer x;
+    Scratch s(0.0);
+    ASSERT_READY(x, s);
+    ASSERT_EQ(e2e::runCommand({"cp", e2e::demoDir() + "/music.mp3", s.path("music.mp3")}), 0)
+        << "the build makes demo/music.mp3";
+    const Layout layout = wideLayout();
+    s.write("imgui.ini", iniText(layout));
+    // Five keyframes across the piece, each value on a path of its own.
+    std::vector<Key> keys = {{0.0f, 0.5f}, {45.0f, 0.5f}, {90.0f, 0.5f}, {135.0f, 0.5f}, {180.0f, 0.5f}};
+    std::vector<Change> shape;
+    for (int k = 0; k < 5; ++k)
+        for (int i = 0; i < 18; ++i)
+            shape.push_back({k, i, 0.5f + 0.35f * (float)std::sin(1.3 * i + 2.1 * k)});
+    s.write("script.autosave.txt", scriptOf(keys, shape));
+
+    Program p(x, s, {"-editor"});
+    EditorScreen e(x, p, layout);
+    ASSERT_TRUE(e.start(kStartBound)) << e.why();
+    ASSERT_TRUE(e.resize(1920, 1080, kFrameBound)) << e.why();
+
+    // Pause, then seek to a third of the piece with the playback slider.
+    ASSERT_TRUE(e.click(e.button(kPlaybackButtons, kPauseOrPlay), kFrameBound)) << e.why();
+    const Rect playback = fullWidthSlider(layout, kPlaybackSlider);
+    const int third = playback.x + 7 + (playback.w - 14) / 3;
+    ASSERT_TRUE(e.clickSlider(playback, third, playback.centreY(), kFrameBound)) << e.why();
+    EXPECT_NEAR(EditorScreen::fractionOf(e.picture(), playback), 1.0 / 3.0, 0.01);
+    // Away from every widget, then a frame drawn without hover or tooltip.
+    ASSERT_TRUE(e.pointTo(600, 1000));
+    ASSERT_TRUE(e.waitForColour(playback.x + 1, playback.y + 1, shade::kFrame, kFrameBound)) << e.why();
+    Image image = e.picture();
+    ASSERT_EQ(image.width, 1920);
+
+    const char* keep = std::getenv("PD_EDITOR_SCREENSHOT");
+    if (keep && *keep) {
+        char id[32];
+        snprintf(id, sizeof id, "0x%lx", e.window());
+        EXPECT_EQ(x.run({"import", "-window", id, keep}, nullptr, 60), 0);
+    }
+
+    struct Placed {
+        const char* name;
+        Rect rect;
+    };
+    const Placed windows[] = {{"Timeline Window", layout.timeline},
+                              {"Preview Window", layout.preview},
+                              {"Keyframe Values Window", layout.keyframeValues},
+                              {"Current Values Window", layout.currentValues}};
+    for (const Placed& w : windows) {
+        Image::Pixel title = image.at(w.rect.right() - 4, w.rect.y + 3);
+        EXPECT_TRUE(near(title, shade::kTitle) || near(title, shade::kTitleActive))
+            << w.name << " title bar: " << describe(title);
+        Image::Pixel inside = image.at(w.rect.x + 2, w.rect.bottom() - 3);
+        EXPECT_TRUE(near(inside, shade::kWindowBackground)) << w.name << " background: " << describe(inside);
+        Image::Pixel outside = image.at(w.rect.x + 2, w.rect.bottom() + 3);
+        EXPECT_TRUE(near(outside, shade::kClear)) << w.name << " ends where imgui.ini says: " << describe(outside);
+    }
+
+    // The preview: the cloud's warm points over its dark brown, not one flat colour.
+    const Rect preview = previewImage(layout.preview);
+    long warm = 0, total = 0;
+    double sum = 0, sumSquares = 0;
+    for (int y = preview.y; y < preview.bottom(); y += 2) {
+        for (int xx = preview.x; xx < preview.right(); xx += 2) {
+            Image::Pixel px = image.at(xx, y);
+            double light = 0.299 * px.r + 0.587 * px.g + 0.114 * px.b;
+            sum += light;
+            sumSquares += light * light;
+            if (px.r > px.b + 20 && px.r >= px.g) ++warm;
+            ++total;
+        }
+    }
+    const double mean = sum / total;
+    const double spread = std::sqrt(sumSquares / total - mean * mean);
+    EXPECT_GT(warm, total / 2) << "warm pixels: " << warm << " of " << total;
+    EXPECT_GT(spread, 8.0) << "a flat preview (mean " << mean << ")";
+    EXPECT_GT(mean, 20.0) << "a black preview";
+
+    // Green current values, dark-style keyframe values, every grab at its value.
+    for (int i = 0; i < 18; ++i) {
+        const Rect current = valueSlider(layout.currentValues, i);
+        EXPECT_TRUE(near(image.at(current.x + 1, current.y + 1), shade::kGreenFrame))
+            << "current value " << i << ": " << describe(image.at(current.x + 1, current.y + 1));
+        float v = EditorScreen::valueOf(image, current);
+        EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << "current value " << i << " has no green grab";
+        const int grabY = current.y + 7 + (int)std::lround((1.0 - v) * 146);
+        EXPECT_TRUE(near(image.at(current.x + 9, grabY), shade::kGreenGrab, 16))
+            << "current value " << i << " grab " << describe(image.at(current.x + 9, grabY));
+
+        const Rect keyframe = valueSlider(layout.keyframeValues, i);
+        EXPECT_TRUE(near(image.at(keyframe.x + 1, keyframe.y + 1), shade::kFrame))
+            << "keyframe value " << i << ": " << describe(image.at(keyframe.x + 1, keyframe.y + 1));
+        EXPECT_NEAR(EditorScreen::valueOf(image, keyframe), 0.5f + 0.35f * (float)std::sin(1.3 * i), kValueTolerance)
+            << "keyframe value " << i << " of the first keyframe";
+    }
+    quitWithEscape(x, p, e);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The editor's interface as an end-to-end test sees it.
+//
+// A test puts the four windows where it wants them by writing "imgui.ini"
+// before the program starts (Layout, iniText). From there it finds widgets
+// the way Dear ImGui's default style places them: a 19-pixel title bar, an
+// 8-pixel window padding, 19-pixel frames and buttons, 4 pixels between rows.
+// Buttons on a row are found in the picture itself, by their colour, so that
+// no label width is assumed.
+//
+// EditorScreen drives the program's window like a user: it moves the pointer,
+// presses and releases the button, and after each step waits (with a
+// generous bound) for the frame that shows the interface took it: a button
+// or slider turning to its hovered colour, then its active colour, then back.
+// So when click() returns, the frame in which the button acted has been
+// presented. Pointer moves end with a relative move: Dear ImGui's SDL2
+// binding reads the pointer through SDL's global mouse state, which under X
+// without a window manager only sees warps after the next real motion or
+// button event.
+//
+// Values are read from a slider's grab position (about 1/146 resolution for
+// the value sliders), colours with a small tolerance.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "window_pixels.h"
+
+namespace editor_e2e {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    int right() const { return x + w; }
+    int bottom() const { return y + h; }
+    int centreX() const { return x + w / 2; }
+    int centreY() const { return y + h / 2; }
+};
+
+struct Colour {
+    int r, g, b;
+};
+
+// The dark style's colours as they land on the screen: translucent ones
+// blended over the window background, which is itself blended over the
+// editor's clear colour.
+namespace shade {
+extern const Colour kClear;
+extern const Colour kWindowBackground;
+extern const Colour kTitle, kTitleActive;
+extern const Colour kButton, kButtonHovered, kButtonActive;
+extern const Colour kFrame, kFrameHovered, kFrameActive;
+extern const Colour kGrab, kGrabActive;
+// The current-values window's own colours (from hue 0.3).
+extern const Colour kGreenFrame, kGreenFrameHovered, kGreenFrameActive, kGreenGrab;
+}  // namespace shade
+
+bool near(const e2e::Image::Pixel& pixel, const Colour& colour, int tolerance = 10);
+std::string describe(const e2e::Image::Pixel& pixel);
+
+// Where the four windows are, in the program window's client coordinates.
+struct Layout {
+    Rect timeline;
+    Rect preview;
+    Rect keyframeValues;
+    Rect currentValues;
+    // A point on the bare background, where the pointer rests between clicks.
+    int restX;
+    int restY;
+};
+// Side by side inside the 1480 x 760 window the program makes (nothing
+// maximises it without a window manager); the preview is cut at its right.
+Layout compactLayout();
+// For a 1920 x 1080 window: everything whole, the preview at full size.
+Layout wideLayout();
+std::string iniText(const Layout& layout);
+
+// The rows of "Timeline Window".
+enum TimelineRow { kPlaybackSlider = 0, kPlaybackButtons, kIndexSlider, kKeyframeTimeSlider, kKeyframeButtons };
+Rect timelineRow(const Layout& layout, TimelineRow row);
+// The frame of a width -1 slider on that row: to one pixel short of the content's right edge.
+Rect fullWidthSlider(const Layout& layout, TimelineRow row);
+// Value slider 0..17 of a values window: two rows of nine, 18 x 160, 8 apart.
+Rect valueSlider(const Rect& window, int index);
+// The image inside "Preview Window" (1200 x 675, cut to the window).
+Rect previewImage(const Rect& window);
+
+// A script file's text with one value for all 18 values of each keyframe.
+struct Key {
+    float time;
+    float value;
+};
+std::string scriptOf(const std::vector<Key>& keys);
+// The same with single values changed: {keyframe, value index, value}.
+struct Change {
+    int keyframe;
+    int index;
+    float value;
+};
+std::string scriptOf(const std::vector<Key>& keys, const std::vector<Change>& changes);
+
+class EditorScreen {
+public:
+    EditorScreen(const e2e::XServer& x, e2e::Program& program, const Layout& layout);
+
+    // Waits for the window and for the interface to be drawn at the layout;
+    // gives the window the keyboard focus (SDL's binding reads the pointer
+    // only for the focused window). False with why() set.
+    bool start(double timeoutSeconds);
+    const std::string& why() const { return why_; }
+    unsigned long window() const { return window_; }
+    const Layout& layout() const { return layout_; }
+
+    // The program's window as shown now, in client coordinates.
+    e2e::Image picture() const;
+    // Waits until the pixel at (x, y) has the colour.
+    bool waitForColour(int x, int y, const Colour& colour, double timeoutSeconds);
+    // Waits until `condition` holds for a fresh picture.
+    bool waitForPicture(const std::function<bool(const e2e::Image&)>& condition, double timeoutSeconds,
+                        e2e::Image* last = nullptr);
+
+    // Buttons on a timeline row, left to right, found by their colour.
+    std::vector<Rect> buttons(TimelineRow row);
+    // The button `index` on the row (an empty Rect when there are fewer).
+    Rect button(TimelineRow row, int index);
+
+    // Pointer over (x, y), seen by the interface once a frame has run.
+    bool pointTo(int x, int y);
+    // Hover, press, release a button, each step waited for; then the pointer
+    // rests on the background until a frame draws the button unhovered. A
+    // button acts after the widgets above it are drawn, so only that later
+    // frame shows its effect everywhere.
+    bool click(const Rect& button, double timeoutSeconds);
+    // The same on a slider of the dark style at the point (x, y), which sets its value there.
+    bool clickSlider(const Rect& slider, int x, int y, double timeoutSeconds);
+    // Hover and press a slider, move the pointer by (dx, dy) in small relative
+    // steps until `reached` holds for the picture, then release.
+    bool drag(const Rect& slider, const Colour& hovered, const Colour& active, int dx, int dy,
+              const std::function<bool(const e2e::Image&)>& reached, double timeoutSeconds);
+
+    // Resizes and moves the program's window; waits until the interface fills it.
+    bool resize(int width, int height, double timeoutSeconds);
+
+    // The value a vertical value slider shows, 0..1 from its grab; -1 when no grab is seen.
+    static float valueOf(const e2e::Image& image, const Rect& slider);
+    // The position of a horizontal slider's grab, 0..1; -1 when none is seen.
+    static float fractionOf(const e2e::Image& image, const Rect& slider);
+
+private:
+    // Pointer to (x, y), waits for `hovered` at the probe, presses, waits for `active`.
+    bool press(int x, int y, int probeX, int probeY, const Colour& hovered, const Colour& active,
+               double timeoutSeconds);
+    // Pointer to the resting point; waits for the probe to show `idle`.
+    bool settle(int probeX, int probeY, const Colour& idle, double timeoutSeconds);
+    bool toScreen(int x, int y, int* sx, int* sy) const;
+
+    const e2e::XServer& x_;
+    e2e::Program& program_;
+    mutable WindowPixels pixels_;
+    Layout layout_;
+    unsigned long window_ = 0;
+    int originX_ = 0;
+    int originY_ = 0;
+    std::string why_;
+};
+
+}  // namespace editor_e2e
