@@ -71,12 +71,18 @@ bool createMainWindow(WindowStyle style, const char** failedStep) {
     setPixelFormat();
 
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (style == WindowStyle::Player)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // borderless over the screen; needs no window manager
-    else
+    SDL_Rect place = {(int)SDL_WINDOWPOS_UNDEFINED, (int)SDL_WINDOWPOS_UNDEFINED, kInitialWidth, kInitialHeight};
+    if (style == WindowStyle::Player) {
+        // Desktop full-screen is carried out by the window manager; where none
+        // runs, SDL leaves the window as made. Made borderless over the whole
+        // screen, it covers the screen either way.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(0, &screen) == 0) place = screen;
+    } else {
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED;
-    state.window = SDL_CreateWindow("Editor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kInitialWidth,
-                                    kInitialHeight, flags);
+    }
+    state.window = SDL_CreateWindow("Editor", place.x, place.y, place.w, place.h, flags);
     if (!state.window) {
         *failedStep = "SDL_CreateWindow";
         destroyMainWindow();
