@@ -9,7 +9,8 @@
 //   player   frame-bench --program: the player's frames (renderFrame, swap);
 //   draw     the capture's own start-up and frames drawn into its off-screen
 //            target, with nothing read back or encoded: what drawing alone
-//            costs at the capture's size;
+//            costs at the capture's size; then the read-back alone (a frame
+//            read into a pack buffer and mapped);
 //   capture  particle-demo -capture in a scratch folder holding this folder's
 //            shaders, textures and script and a short generated mp3: frames
 //            drawn, read back and encoded. Its progress lines mark the frames:
@@ -221,6 +222,17 @@ int runDraw(const char* folder, int fps, const char* size) {
     const int frames = total - 1;
     print("frame_ms", frames > 0 ? (nowMs() - firstMs) / frames : 0.0);
     print("frame_cpu_ms", frames > 0 ? (cpuNowMs() - firstCpu) / frames : 0.0);
+    // The read-back alone: the last frame read into a pack buffer and mapped.
+    const int reads = 10;
+    double readMs = nowMs();
+    double readCpu = cpuNowMs();
+    for (int i = 0; i < reads; ++i) {
+        readCaptureFrame(i % 2);
+        if (!mapCaptureFrame(i % 2)) return 1;
+        unmapCaptureFrame(i % 2);
+    }
+    print("readback_ms", (nowMs() - readMs) / reads);
+    print("readback_cpu_ms", (cpuNowMs() - readCpu) / reads);
     releaseCaptureContent();
     return 0;
 }
@@ -286,6 +298,8 @@ int main(int argc, char** argv) {
     print("player_frame_cpu_ms", player["frame_cpu_ms"]);
     print("draw_frame_ms", draw["frame_ms"]);
     print("draw_frame_cpu_ms", draw["frame_cpu_ms"]);
+    print("readback_ms", draw["readback_ms"]);
+    print("readback_cpu_ms", draw["readback_cpu_ms"]);
     print("capture_frame_ms", captureMs);
     print("capture_frame_cpu_ms", captureCpu);
     print("floor_fps", 1000.0 / floorMs);
