@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ enum { kPauseOrPlay, kRestart, kToKeyframe, kPlaybackButtonCount };
 
 // Half a grab's travel is 73 pixels: values read from the screen are good to about 0.01.
 const float kValueTolerance = 0.02f;
+
+// The screenshot's window: the wide layout's windows and a margin.
+const int kWideWidth = 1920;
+const int kWideHeight = 726;
 
 #define ASSERT_READY(x, s)                \
     ASSERT_TRUE((x).ok()) << (x).error(); \
@@ -80,6 +85,18 @@ struct EditorRun {
         return true;
     }
 };
+
+// The 18 values of a script's first keyframe; empty when unreadable.
+std::vector<float> firstKeyframeValues(const std::string& script) {
+    std::istringstream in(script);
+    int count = 0;
+    float time = 0;
+    std::vector<float> values(18);
+    if (!(in >> count >> time) || count < 1) return {};
+    for (float& v : values)
+        if (!(in >> v)) return {};
+    return values;
+}
 
 // ---- keyframe commands ----
 
@@ -275,11 +292,11 @@ TEST(EditorPlayback, PauseRestartJumpAndPlay) {
 
 // ---- the whole picture ----
 
-// The demo's music and a script of its own, the window made full size, the
-// clock moved with the playback slider and paused: the four windows are where
-// "imgui.ini" put them, the preview holds the rendered cloud, the current
-// values are green and the keyframe values keep the dark style. With
-// PD_EDITOR_SCREENSHOT=<file.png> the picture is kept (the README's).
+// The demo's music and script, the window made wide, the clock moved with
+// the playback slider and paused: the four windows are where "imgui.ini" put
+// them, the preview holds the rendered cloud, the current values are green
+// and the keyframe values keep the dark style and show the first keyframe.
+// With PD_EDITOR_SCREENSHOT=<file.png> the picture is kept (the README's).
 TEST(EditorScreenshot, FourWindowsTheCloudAndGreenCurrentValues) {
     XServer x;
     Scratch s(0.0);
@@ -288,30 +305,33 @@ TEST(EditorScreenshot, FourWindowsTheCloudAndGreenCurrentValues) {
         << "the build makes demo/music.mp3";
     const Layout layout = wideLayout();
     s.write("imgui.ini", iniText(layout));
-    // Five keyframes across the piece, each value on a path of its own.
-    std::vector<Key> keys = {{0.0f, 0.5f}, {45.0f, 0.5f}, {90.0f, 0.5f}, {135.0f, 0.5f}, {180.0f, 0.5f}};
-    std::vector<Change> shape;
-    for (int k = 0; k < 5; ++k)
-        for (int i = 0; i < 18; ++i)
-            shape.push_back({k, i, 0.5f + 0.35f * (float)std::sin(1.3 * i + 2.1 * k)});
-    s.write("script.autosave.txt", scriptOf(keys, shape));
+    // The demo's own script, or one of ours where the demo has none.
+    std::string script = s.read("script.txt");
+    if (e2e::scriptTimes(script).size() < 2) {
+        std::vector<Change> shape;
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 18; ++i) shape.push_back({k, i, 0.5f + 0.35f * (float)std::sin(1.3 * i + 2.1 * k)});
+        script = scriptOf({{0.0f, 0.5f}, {90.0f, 0.5f}, {180.0f, 0.5f}}, shape);
+    }
+    s.write("script.autosave.txt", script);
+    const std::vector<float> first = firstKeyframeValues(script);
+    ASSERT_EQ(first.size(), 18u);
 
     Program p(x, s, {"-editor"});
     EditorScreen e(x, p, layout);
     ASSERT_TRUE(e.start(kStartBound)) << e.why();
-    ASSERT_TRUE(e.resize(1920, 1080, kFrameBound)) << e.why();
+    ASSERT_TRUE(e.resize(kWideWidth, kWideHeight, kFrameBound)) << e.why();
 
-    // Pause, then seek to a third of the piece with the playback slider.
+    // Pause, then seek into the piece with the playback slider (the click
+    // leaves the pointer on the background: no hover, no tooltip).
     ASSERT_TRUE(e.click(e.button(kPlaybackButtons, kPauseOrPlay), kFrameBound)) << e.why();
     const Rect playback = fullWidthSlider(layout, kPlaybackSlider);
-    const int third = playback.x + 7 + (playback.w - 14) / 3;
-    ASSERT_TRUE(e.clickSlider(playback, third, playback.centreY(), kFrameBound)) << e.why();
-    EXPECT_NEAR(EditorScreen::fractionOf(e.picture(), playback), 1.0 / 3.0, 0.01);
-    // Away from every widget, then a frame drawn without hover or tooltip.
-    ASSERT_TRUE(e.pointTo(600, 1000));
-    ASSERT_TRUE(e.waitForColour(playback.x + 1, playback.y + 1, shade::kFrame, kFrameBound)) << e.why();
+    const double seekTo = 0.56;
+    const int seekX = playback.x + 7 + (int)std::lround((playback.w - 14) * seekTo);
+    ASSERT_TRUE(e.clickSlider(playback, seekX, playback.centreY(), kFrameBound)) << e.why();
     Image image = e.picture();
-    ASSERT_EQ(image.width, 1920);
+    EXPECT_NEAR(EditorScreen::fractionOf(image, playback), seekTo, 0.01);
+    ASSERT_EQ(image.width, kWideWidth);
 
     const char* keep = std::getenv("PD_EDITOR_SCREENSHOT");
     if (keep && *keep) {
@@ -372,7 +392,7 @@ TEST(EditorScreenshot, FourWindowsTheCloudAndGreenCurrentValues) {
         const Rect keyframe = valueSlider(layout.keyframeValues, i);
         EXPECT_TRUE(near(image.at(keyframe.x + 1, keyframe.y + 1), shade::kFrame))
             << "keyframe value " << i << ": " << describe(image.at(keyframe.x + 1, keyframe.y + 1));
-        EXPECT_NEAR(EditorScreen::valueOf(image, keyframe), 0.5f + 0.35f * (float)std::sin(1.3 * i), kValueTolerance)
+        EXPECT_NEAR(EditorScreen::valueOf(image, keyframe), first[i], kValueTolerance)
             << "keyframe value " << i << " of the first keyframe";
     }
     quitWithEscape(x, p, e);

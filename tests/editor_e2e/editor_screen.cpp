@@ -115,8 +115,8 @@ Layout wideLayout() {
     layout.currentValues = {352, 166, 336, 380};
     // The 1200 x 675 image and the window's padding and title bar around it.
     layout.preview = {696, 8, 1216, 710};
-    layout.restX = 600;
-    layout.restY = 1000;
+    layout.restX = 300;
+    layout.restY = 650;
     return layout;
 }
 

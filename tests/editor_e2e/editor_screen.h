@@ -71,7 +71,7 @@ struct Layout {
 // Side by side inside the 1480 x 760 window the program makes (nothing
 // maximises it without a window manager); the preview is cut at its right.
 Layout compactLayout();
-// For a 1920 x 1080 window: everything whole, the preview at full size.
+// For a window of 1920 x 726 or more: everything whole, the preview at full size.
 Layout wideLayout();
 std::string iniText(const Layout& layout);
 
