@@ -158,7 +158,7 @@ int drawFrames(const CaptureOptions& options, int total, VideoPipe* pipe) {
     }
     // The last frame drawn is still in its buffer.
     if (writing) writing = waitForWriter(&writer);
-    const int last = (drawn - 1) % 2;
+    const int last = drawn > 0 ? (drawn - 1) % 2 : 1;
     if (mapped[1 - last]) unmapCaptureFrame(1 - last);
     if (writing && drawn > 0) {
         const void* pixels = mapCaptureFrame(last);
@@ -248,6 +248,11 @@ int runCapture(const CaptureOptions& options) {
     const int total = captureFrameCount(musicLength, options.fps);
     const int drawn = drawFrames(options, total, &pipe);
     releaseCaptureContent();
+    if (drawn == 0) {
+        abandonVideoPipe(&pipe);
+        std::fprintf(stderr, "capture: stopped before the first frame; nothing written\n");
+        return kExitStopped;
+    }
     if (closeVideoPipe(&pipe, error, sizeof error) != 0) return fail(error);
     if (stopRequested && drawn < total) {
         std::fprintf(stderr, "capture: stopped after %d of %d frames; \"%s\" holds them\n", drawn, total,
