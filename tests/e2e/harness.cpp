@@ -372,7 +372,7 @@ Image XServer::screenshot(unsigned long window) const {
     Image image;
     std::string ppm;
     std::string target = window ? hexId(window) : "root";
-    if (run({"import", "-window", target, "ppm:-"}, &ppm, 60) != 0) return image;
+    if (run({"import", "-window", target, "-depth", "8", "ppm:-"}, &ppm, 60) != 0) return image;
     // "P6 <width> <height> <max>" and one white-space byte, then the pixels.
     std::istringstream head(ppm);
     std::string magic;
