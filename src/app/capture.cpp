@@ -169,7 +169,7 @@ int drawFrames(const CaptureOptions& options, int total, VideoPipe* pipe) {
         }
     }
     stopWriter(&writer, &thread);
-    std::fprintf(stderr, "\n");
+    if (drawn > 0) std::fprintf(stderr, "\n");  // ends the progress line
     return drawn;
 }
 
