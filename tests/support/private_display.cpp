@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ bool startPrivateDisplay(const char* screen, std::string* error) {
         return false;
     }
     if (pid == 0) {
+        // The server goes with this process, even when a test crashes it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         // The server's chatter would only clutter the test log.
         int devNull = open("/dev/null", O_WRONLY);
