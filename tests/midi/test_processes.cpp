@@ -4,6 +4,7 @@
 #include <jack/jack.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,6 +28,9 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const char* stdou
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        // Servers go with the test, even when it is killed: a stray jackd
+        // would keep later runs from starting one of their own.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (workDir && chdir(workDir) != 0) _exit(127);
         if (!stdoutPath) {
             dup2(pipeFds[1], 1);
