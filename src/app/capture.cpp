@@ -17,8 +17,8 @@
 #include "gpu/shader_manager.h"
 #include "gpu/texture_manager.h"
 #include "platform/audio_stream.h"
-#include "platform/capture_context.h"
 #include "platform/video_pipe.h"
+#include "platform/window.h"
 #include "scene/frame_renderer.h"
 #include "scene/particle_cloud.h"
 #include "timeline/script_file.h"
@@ -117,6 +117,13 @@ int fail(const char* message) {
 }
 
 // Draws the frames into the pipe; the number drawn.
+// Nothing reads the hidden window's events; they must not pile up.
+void discardWindowEvents() {
+    WindowEvent event;
+    while (pollWindowEvent(&event)) {
+    }
+}
+
 int drawFrames(const CaptureOptions& options, int total, VideoPipe* pipe) {
     FrameWriter writer;
     writer.pipe = pipe;
@@ -129,7 +136,7 @@ int drawFrames(const CaptureOptions& options, int total, VideoPipe* pipe) {
     int drawn = 0;
     bool writing = true;
     while (drawn < total && writing && !stopRequested) {
-        drainCaptureEvents();
+        discardWindowEvents();
         const int i = drawn;
         playbackClock.currentTime = (double)i / (double)options.fps;
         bindCaptureTarget();
@@ -185,7 +192,7 @@ int readCaptureMusicLength(const char* path, double* length, char* error, size_t
 
 int loadCaptureContent(const CaptureOptions& options, double musicLength, char* error, size_t errorSize) {
     const char* failedStep = nullptr;
-    if (!createCaptureContext(&failedStep)) {
+    if (!createMainWindow(WindowStyle::Hidden, &failedStep)) {
         reportError(error, errorSize, "no OpenGL context (%s failed); a capture needs a display, as the player does",
                     failedStep ? failedStep : "?");
         return -1;
@@ -214,7 +221,7 @@ int loadCaptureContent(const CaptureOptions& options, double musicLength, char* 
 
 void releaseCaptureContent() {
     destroyCaptureTarget();
-    destroyCaptureContext();
+    destroyMainWindow();
 }
 
 int captureFrameCount(double musicLength, int fps) {

@@ -61,6 +61,8 @@ bool createMainWindow(WindowStyle style, const char** failedStep) {
     // environment still takes precedence over this default. Wayland is tried
     // only where a compositor is announced (libwayland complains otherwise).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    // A hidden window's program handles Ctrl+C and SIGTERM itself.
+    if (style == WindowStyle::Hidden) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!state.videoStarted) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             *failedStep = "SDL_InitSubSystem(SDL_INIT_VIDEO)";
@@ -79,8 +81,12 @@ bool createMainWindow(WindowStyle style, const char** failedStep) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
         SDL_Rect screen;
         if (SDL_GetDisplayBounds(0, &screen) == 0) place = screen;
-    } else {
+    } else if (style == WindowStyle::Editor) {
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED;
+    } else {
+        flags |= SDL_WINDOW_HIDDEN;
+        place.w = 64;
+        place.h = 64;
     }
     state.window = SDL_CreateWindow("Editor", place.x, place.y, place.w, place.h, flags);
     if (!state.window) {
@@ -100,7 +106,7 @@ bool createMainWindow(WindowStyle style, const char** failedStep) {
         destroyMainWindow();
         return false;
     }
-    SDL_ShowWindow(state.window);
+    if (style != WindowStyle::Hidden) SDL_ShowWindow(state.window);
     return true;
 }
 

@@ -14,7 +14,9 @@
 #pragma once
 #include <cstdint>
 
-enum class WindowStyle { Player, Editor };
+// Hidden: a small window that is never shown, whose context draws off screen
+// (the capture); SDL leaves Ctrl+C to the program there.
+enum class WindowStyle { Player, Editor, Hidden };
 
 enum class WindowEventType {
     Other,         // anything the program does not handle itself
