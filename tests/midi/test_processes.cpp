@@ -155,8 +155,20 @@ bool jackServerAnswers() {
     return true;
 }
 
+// jackd keeps a registry of at most 8 servers in shared memory and reclaims a
+// dead server's entry only for a server of the same name, so servers killed
+// under other names would fill it for good ("Too many servers already
+// active"). With no JACK server running at all, every entry is dead: remove it.
+void clearDeadJackRegistry() {
+    if (system("pgrep -x 'jackd|jackdbus' >/dev/null 2>&1") == 0) return;
+    unlink("/dev/shm/jack-shm-registry");
+}
+
 bool PrivateJackServer::start(std::string* error) {
-    name_ = "pd-midi-test-" + std::to_string(getpid());
+    clearDeadJackRegistry();
+    // One fixed name, so that a test server that died reclaims its own entry;
+    // the tests that start one hold CTest's "jackd" resource lock.
+    name_ = "pd-midi-test";
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     if (!server_.start({"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r", "48000", "-p", "1024"}, "", true)) {
         *error = "jackd could not be started";
