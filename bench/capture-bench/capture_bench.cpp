@@ -37,21 +37,10 @@
 #include "app/capture_target.h"
 #include "app/playback_clock.h"
 #include "common/error_text.h"
+#include "bench_clock.h"
 #include "scene/frame_renderer.h"
 
 namespace {
-
-double nowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1.0e6;
-}
-
-double cpuNowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1.0e6;
-}
 
 void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
 
@@ -216,23 +205,23 @@ int runDraw(const char* folder, int fps, const char* size) {
         glFinish();
         if (i == 0) {
             firstMs = nowMs();
-            firstCpu = cpuNowMs();
+            firstCpu = selfCpuMs();
         }
     }
     const int frames = total - 1;
     print("frame_ms", frames > 0 ? (nowMs() - firstMs) / frames : 0.0);
-    print("frame_cpu_ms", frames > 0 ? (cpuNowMs() - firstCpu) / frames : 0.0);
+    print("frame_cpu_ms", frames > 0 ? (selfCpuMs() - firstCpu) / frames : 0.0);
     // The read-back alone: the last frame read into a pack buffer and mapped.
     const int reads = 10;
     double readMs = nowMs();
-    double readCpu = cpuNowMs();
+    double readCpu = selfCpuMs();
     for (int i = 0; i < reads; ++i) {
         readCaptureFrame(i % 2);
         if (!mapCaptureFrame(i % 2)) return 1;
         unmapCaptureFrame(i % 2);
     }
     print("readback_ms", (nowMs() - readMs) / reads);
-    print("readback_cpu_ms", (cpuNowMs() - readCpu) / reads);
+    print("readback_cpu_ms", (selfCpuMs() - readCpu) / reads);
     releaseCaptureContent();
     return 0;
 }

@@ -47,25 +47,12 @@
 #include "scene/particle_cloud.h"
 #include "timeline/pending_values.h"
 #include "timeline/script_file.h"
+#include "bench_clock.h"
 #include "timeline/timeline.h"
 
 namespace {
 
 const int kDefaultFrames = 12;
-
-double nowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1.0e6;
-}
-
-// CPU time of the whole process, all threads (llvmpipe renders on its own):
-// on a shared machine it shows the work even when others hold the cores.
-double cpuMs() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1.0e6;
-}
 
 double peakRssMb() {
     rusage usage;
@@ -161,14 +148,14 @@ int runProgram(double start, int frames) {
     double end = nowMs();
     double firstDraw = end - t;
 
-    double startupCpu = cpuMs();
+    double startupCpu = selfCpuMs();
     std::vector<double> frameTimes, frameCpu;
     double previous = end;
     double previousCpu = startupCpu;
     for (int i = 0; i < frames; ++i) {
         playerFrame();
         double now = nowMs();
-        double cpu = cpuMs();
+        double cpu = selfCpuMs();
         frameTimes.push_back(now - previous);
         frameCpu.push_back(cpu - previousCpu);
         previous = now;
@@ -279,14 +266,14 @@ int runFloor(double start, int frames) {
     floorFrame(vertexArray);
     glFinish();
     double end = nowMs();
-    double startupCpu = cpuMs();
+    double startupCpu = selfCpuMs();
     std::vector<double> frameTimes, frameCpu;
     double previous = end;
     double previousCpu = startupCpu;
     for (int i = 0; i < frames; ++i) {
         floorFrame(vertexArray);
         double now = nowMs();
-        double cpu = cpuMs();
+        double cpu = selfCpuMs();
         frameTimes.push_back(now - previous);
         frameCpu.push_back(cpu - previousCpu);
         previous = now;
