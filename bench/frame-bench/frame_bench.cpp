@@ -104,6 +104,29 @@ void playerFrame() {
     swapMainWindow();
 }
 
+// Wall and CPU time of each of `frames` frames drawn by `drawFrame`, the
+// first measured from the end of start-up.
+struct FrameTimes {
+    std::vector<double> wall, cpu;
+};
+
+template <typename DrawFrame>
+FrameTimes timeFrames(int frames, double startupEnd, double startupCpu, DrawFrame drawFrame) {
+    FrameTimes times;
+    double previous = startupEnd;
+    double previousCpu = startupCpu;
+    for (int i = 0; i < frames; ++i) {
+        drawFrame();
+        double now = nowMs();
+        double cpu = selfCpuMs();
+        times.wall.push_back(now - previous);
+        times.cpu.push_back(cpu - previousCpu);
+        previous = now;
+        previousCpu = cpu;
+    }
+    return times;
+}
+
 int runProgram(double start, int frames) {
     double t = nowMs();
     if (!makeWindow()) return 1;
@@ -149,18 +172,7 @@ int runProgram(double start, int frames) {
     double firstDraw = end - t;
 
     double startupCpu = selfCpuMs();
-    std::vector<double> frameTimes, frameCpu;
-    double previous = end;
-    double previousCpu = startupCpu;
-    for (int i = 0; i < frames; ++i) {
-        playerFrame();
-        double now = nowMs();
-        double cpu = selfCpuMs();
-        frameTimes.push_back(now - previous);
-        frameCpu.push_back(cpu - previousCpu);
-        previous = now;
-        previousCpu = cpu;
-    }
+    FrameTimes times = timeFrames(frames, end, startupCpu, [] { playerFrame(); });
 
     print("first_frame_ms", end - start);
     print("window_ms", window);
@@ -172,8 +184,8 @@ int runProgram(double start, int frames) {
     print("music_ms", music);
     print("first_draw_ms", firstDraw);
     print("first_frame_cpu_ms", startupCpu);
-    print("frame_ms", median(frameTimes));
-    print("frame_cpu_ms", median(frameCpu));
+    print("frame_ms", median(times.wall));
+    print("frame_cpu_ms", median(times.cpu));
     print("peak_rss_mb", peakRssMb());
     destroyInterfaceContext();
     destroyMainWindow();
@@ -267,24 +279,13 @@ int runFloor(double start, int frames) {
     glFinish();
     double end = nowMs();
     double startupCpu = selfCpuMs();
-    std::vector<double> frameTimes, frameCpu;
-    double previous = end;
-    double previousCpu = startupCpu;
-    for (int i = 0; i < frames; ++i) {
-        floorFrame(vertexArray);
-        double now = nowMs();
-        double cpu = selfCpuMs();
-        frameTimes.push_back(now - previous);
-        frameCpu.push_back(cpu - previousCpu);
-        previous = now;
-        previousCpu = cpu;
-    }
+    FrameTimes times = timeFrames(frames, end, startupCpu, [&] { floorFrame(vertexArray); });
     print("first_frame_ms", end - start);
     print("build_ms", upload);
     print("build_rss_mb", cloudRss);
     print("first_frame_cpu_ms", startupCpu);
-    print("frame_ms", median(frameTimes));
-    print("frame_cpu_ms", median(frameCpu));
+    print("frame_ms", median(times.wall));
+    print("frame_cpu_ms", median(times.cpu));
     print("peak_rss_mb", peakRssMb());
     destroyMainWindow();
     return 0;
