@@ -7,7 +7,6 @@
 
 #include "app/music.h"
 #include "app/playback_clock.h"
-#include "timeline/pending_values.h"
 #include "timeline/script_file.h"
 #include "timeline/timeline.h"
 
@@ -42,11 +41,7 @@ static void drawKeyframeRows() {
     snprintf(format, sizeof format, "Keyframe ID: %%d (%d)", count - 1);
     // Shown without a label; Dear ImGui still needs an identifier.
     int32_t selected = currentKeyframe;
-    if (ImGui::SliderInt("##keyframe index", &selected, 0, count - 1, format)) {
-        // Values parked by the MIDI thread belong to the keyframe selected when they came.
-        applyPendingValues();
-        currentKeyframe = selected;
-    }
+    if (ImGui::SliderInt("##keyframe index", &selected, 0, count - 1, format)) selectKeyframe(selected);
 
     float musicLength = (float)playbackClock.musicLength;
     float keyTime = currentKeyframeTime();

@@ -54,6 +54,11 @@ void selectNextKeyframe() {
     currentKeyframe = currentKeyframe + 1 < n ? currentKeyframe + 1 : n - 1;
 }
 
+void selectKeyframe(int32_t index) {
+    applyPendingValues();
+    currentKeyframe = index;
+}
+
 float currentKeyframeTime() {
     return hasCurrentKeyframe() ? timeLine.keyframes[currentKeyframe].time : -1.0f;
 }

@@ -41,6 +41,8 @@ void deleteKeyframe();
 // Selection one down (never below 0) or one up (never past the last; -1 on an empty list).
 void selectPreviousKeyframe();
 void selectNextKeyframe();
+// Selects `index` as it is (the editor's index slider keeps it within the list).
+void selectKeyframe(int32_t index);
 // The current keyframe's time, or -1 when there is none.
 float currentKeyframeTime();
 // Value `index` (0..17) of the current keyframe, or -1 when there is none.
