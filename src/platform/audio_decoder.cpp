@@ -2,91 +2,175 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "common/error_text.h"
 
+struct MusicDecoder {
+    std::vector<unsigned char> file;  // the whole mp3, read once
+    size_t readAt = 0;                // the decoder's read position in `file`
+    mpg123_handle* handle = nullptr;
+    int64_t frames = 0;
+    int64_t nextFrame = -1;  // where the decoder stands; -1 when unknown (after a damaged stretch)
+};
+
 namespace {
 
-// One read's worth of PCM; the decoder fills as much as it can each call.
-const size_t kReadBytes = 64 * 1024;
+// Reads that return nothing in a row before a read gives up (the decoder
+// reports progress this way only between formats).
+const int kMaxEmptyReads = 8;
 
-// Fixed output: 44100 Hz, stereo, signed 16-bit, gapless; mono and other
-// rates are converted by the decoder itself. Nothing is printed.
-int configureDecoder(mpg123_handle* decoder) {
-    long flags = MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO;
-    if (mpg123_param(decoder, MPG123_ADD_FLAGS, flags, 0.0) != MPG123_OK) return -1;
-    if (mpg123_format_none(decoder) != MPG123_OK) return -1;
-    if (mpg123_format(decoder, kMusicRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK) return -1;
-    return 0;
+// The decoder's input: the file in memory, through read and lseek lookalikes.
+mpg123_ssize_t readFromMemory(void* handle, void* buffer, size_t bytes) {
+    MusicDecoder* decoder = static_cast<MusicDecoder*>(handle);
+    size_t left = decoder->file.size() - decoder->readAt;
+    size_t count = bytes < left ? bytes : left;
+    if (count == 0) return 0;  // an empty file has no data pointer to copy from
+    memcpy(buffer, decoder->file.data() + decoder->readAt, count);
+    decoder->readAt += count;
+    return mpg123_ssize_t(count);
 }
 
-int decodeOpened(mpg123_handle* decoder, const char* path, DecodedMusic* out, char* error,
-                 size_t errorSize) {
-    // A full scan gives the exact gapless length; it only sizes the buffer,
-    // the decoded count below is what counts.
-    if (mpg123_scan(decoder) == MPG123_OK) {
-        off_t expected = mpg123_length(decoder);
-        if (expected > 0) out->samples.reserve(size_t(expected) * kMusicChannels + kReadBytes / 2);
-    }
-    for (;;) {
-        size_t used = out->samples.size();
-        out->samples.resize(used + kReadBytes / sizeof(int16_t));
-        size_t done = 0;
-        int status = mpg123_read(decoder, reinterpret_cast<unsigned char*>(out->samples.data() + used),
-                                 kReadBytes, &done);
-        // The last read may return "done" together with data: keep it.
-        out->samples.resize(used + done / sizeof(int16_t));
-        if (status == MPG123_OK || status == MPG123_NEW_FORMAT) continue;
-        if (status == MPG123_DONE) break;
-        if (out->samples.empty()) {
-            reportError(error, errorSize, "music: \"%s\" is not a playable mp3 (%s)", path,
-                        mpg123_strerror(decoder));
-            return -1;
-        }
-        break;  // a damaged tail: keep what decoded before it
-    }
-    // Whole frames only.
-    out->samples.resize(out->samples.size() - out->samples.size() % kMusicChannels);
-    out->frames = int64_t(out->samples.size() / kMusicChannels);
-    if (out->frames == 0) {
-        reportError(error, errorSize, "music: \"%s\" holds no mp3 audio", path);
-        return -1;
-    }
-    return 0;
+off_t seekInMemory(void* handle, off_t offset, int whence) {
+    MusicDecoder* decoder = static_cast<MusicDecoder*>(handle);
+    off_t base = 0;
+    if (whence == SEEK_CUR) base = off_t(decoder->readAt);
+    if (whence == SEEK_END) base = off_t(decoder->file.size());
+    off_t target = base + offset;
+    if (target < 0 || target > off_t(decoder->file.size())) return -1;
+    decoder->readAt = size_t(target);
+    return target;
 }
 
-}  // namespace
-
-int decodeMusicFile(const char* path, DecodedMusic* out, char* error, size_t errorSize) {
-    out->samples.clear();
-    out->frames = 0;
+int readWholeFile(const char* path, std::vector<unsigned char>* out, char* error, size_t errorSize) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         reportError(error, errorSize, "music: cannot open \"%s\": %s", path, strerror(errno));
         return -1;
     }
-    int status = MPG123_OK;
-    mpg123_handle* decoder = mpg123_new(nullptr, &status);
-    int result = -1;
-    if (decoder == nullptr || configureDecoder(decoder) != 0) {
-        reportError(error, errorSize, "music: cannot start the mp3 decoder for \"%s\"", path);
-    } else if (mpg123_open_fd(decoder, fd) != MPG123_OK) {
-        reportError(error, errorSize, "music: \"%s\" is not a playable mp3 (%s)", path,
-                    mpg123_strerror(decoder));
-    } else {
-        result = decodeOpened(decoder, path, out, error, errorSize);
-        mpg123_close(decoder);
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) out->reserve(size_t(info.st_size));
+    unsigned char chunk[64 * 1024];
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got > 0) {
+            out->insert(out->end(), chunk, chunk + got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            reportError(error, errorSize, "music: cannot read \"%s\": %s", path, strerror(errno));
+            close(fd);
+            return -1;
+        }
+        break;
     }
-    if (decoder != nullptr) mpg123_delete(decoder);
     close(fd);
-    if (result != 0) {
-        out->samples.clear();
-        out->samples.shrink_to_fit();
-        out->frames = 0;
+    return 0;
+}
+
+// Fixed output: 44100 Hz, stereo, signed 16-bit, gapless; mono and other
+// rates are converted by the decoder itself. Nothing is printed.
+int configureDecoder(mpg123_handle* handle) {
+    long flags = MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_STEREO;
+    if (mpg123_param(handle, MPG123_ADD_FLAGS, flags, 0.0) != MPG123_OK) return -1;
+    if (mpg123_format_none(handle) != MPG123_OK) return -1;
+    if (mpg123_format(handle, kMusicRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK) return -1;
+    return 0;
+}
+
+// Decodes into `bytes` until it is full, the piece ends or the data is bad;
+// returns the bytes written.
+size_t decodeInto(mpg123_handle* handle, unsigned char* bytes, size_t wanted) {
+    size_t got = 0;
+    int emptyReads = 0;
+    while (got < wanted) {
+        size_t done = 0;
+        int status = mpg123_read(handle, bytes + got, wanted - got, &done);
+        got += done;
+        if (status != MPG123_OK && status != MPG123_NEW_FORMAT) break;  // the end, or damage
+        emptyReads = done == 0 ? emptyReads + 1 : 0;
+        if (emptyReads > kMaxEmptyReads) break;
     }
-    return result;
+    return got;
+}
+
+// The decoder opened on `decoder->file`: its exact length, and proof that
+// its first frame decodes.
+int startDecoding(MusicDecoder* decoder, const char* path, char* error, size_t errorSize) {
+    int status = MPG123_OK;
+    decoder->handle = mpg123_new(nullptr, &status);
+    if (decoder->handle == nullptr || configureDecoder(decoder->handle) != 0 ||
+        mpg123_replace_reader_handle(decoder->handle, readFromMemory, seekInMemory, nullptr) != MPG123_OK) {
+        reportError(error, errorSize, "music: cannot start the mp3 decoder for \"%s\"", path);
+        return -1;
+    }
+    if (mpg123_open_handle(decoder->handle, decoder) != MPG123_OK) {
+        reportError(error, errorSize, "music: \"%s\" is not a playable mp3 (%s)", path,
+                    mpg123_strerror(decoder->handle));
+        return -1;
+    }
+    unsigned char probe[4 * 1152];
+    if (decodeInto(decoder->handle, probe, sizeof probe) == 0) {
+        reportError(error, errorSize, "music: \"%s\" is not a playable mp3 (%s)", path,
+                    mpg123_strerror(decoder->handle));
+        return -1;
+    }
+    // A full scan of the frames gives the exact gapless length.
+    off_t length = mpg123_scan(decoder->handle) == MPG123_OK ? mpg123_length(decoder->handle) : -1;
+    if (length <= 0 || mpg123_seek(decoder->handle, 0, SEEK_SET) != 0) {
+        reportError(error, errorSize, "music: \"%s\" holds no mp3 audio", path);
+        return -1;
+    }
+    decoder->frames = int64_t(length);
+    decoder->nextFrame = 0;
+    return 0;
+}
+
+}  // namespace
+
+int openMusicDecoder(const char* path, MusicDecoder** out, char* error, size_t errorSize) {
+    *out = nullptr;
+    MusicDecoder* decoder = new MusicDecoder;
+    if (readWholeFile(path, &decoder->file, error, errorSize) != 0 ||
+        startDecoding(decoder, path, error, errorSize) != 0) {
+        closeMusicDecoder(decoder);
+        return -1;
+    }
+    *out = decoder;
+    return 0;
+}
+
+int64_t musicDecoderFrames(const MusicDecoder* decoder) { return decoder->frames; }
+
+int64_t readMusicFrames(MusicDecoder* decoder, int64_t first, int16_t* out, int64_t frames) {
+    if (first < 0) return 0;
+    int64_t count = decoder->frames - first < frames ? decoder->frames - first : frames;
+    if (count <= 0) return 0;
+    if (first != decoder->nextFrame) {
+        off_t landed = mpg123_seek(decoder->handle, off_t(first), SEEK_SET);
+        decoder->nextFrame = landed == off_t(first) ? first : -1;
+    }
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(out);
+    size_t wanted = size_t(count) * kMusicFrameBytes;
+    size_t got = decoder->nextFrame == first ? decodeInto(decoder->handle, bytes, wanted) : 0;
+    got -= got % kMusicFrameBytes;
+    memset(bytes + got, 0, wanted - got);
+    // After a shortfall the decoder's place is unknown: the next read seeks.
+    decoder->nextFrame = got == wanted ? first + count : -1;
+    return count;
+}
+
+void closeMusicDecoder(MusicDecoder* decoder) {
+    if (decoder == nullptr) return;
+    if (decoder->handle != nullptr) {
+        mpg123_close(decoder->handle);
+        mpg123_delete(decoder->handle);
+    }
+    delete decoder;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "platform/audio_clock.h"
 #include "platform/audio_decoder.h"
@@ -10,10 +11,11 @@
 namespace {
 
 struct StreamState {
-    std::mutex mutex;  // guards everything below; the render holds it for one period's copy
+    std::mutex mutex;  // guards everything below; the render holds it for one period's decode
     AudioStream handle = 0;
     AudioStream lastHandle = 0;
-    DecodedMusic music{{}, 0};
+    MusicDecoder* decoder = nullptr;
+    int64_t musicFrames = 0;
     int64_t readFrame = 0;        // next frame handed to the output
     bool channelPlaying = false;  // audioChannelPlay was called for this stream
     bool outputRunning = false;   // the output is open and not paused
@@ -48,10 +50,7 @@ void renderMusic(int16_t* out, int frames, int64_t heardAtNs) {
     std::lock_guard<std::mutex> lock(s.mutex);
     int64_t musicFrames = 0;
     if (s.handle != 0 && s.channelPlaying) {
-        int64_t left = s.music.frames - s.readFrame;
-        musicFrames = left < frames ? (left > 0 ? left : 0) : frames;
-        memcpy(out, s.music.samples.data() + s.readFrame * kMusicChannels,
-               size_t(musicFrames) * kMusicFrameBytes);
+        musicFrames = readMusicFrames(s.decoder, s.readFrame, out, frames);
     }
     memset(out + musicFrames * kMusicChannels, 0, size_t(frames - musicFrames) * kMusicFrameBytes);
     if (s.handle == 0 || !s.channelPlaying) return;
@@ -79,19 +78,22 @@ int audioInit(AudioOutputKind kind, char* error, size_t errorSize) {
 
 AudioStream audioStreamCreateFile(const char* path, char* error, size_t errorSize) {
     StreamState& s = state();
-    DecodedMusic music{{}, 0};
-    int decoded = decodeMusicFile(path, &music, error, errorSize);
+    MusicDecoder* decoder = nullptr;
+    int opened = openMusicDecoder(path, &decoder, error, errorSize);
+    AudioStream created = 0;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.music.samples.swap(music.samples);  // the old samples are freed outside the lock
-        s.music.frames = decoded == 0 ? music.frames : 0;
+        std::swap(s.decoder, decoder);  // the old decoder is closed outside the lock
+        s.musicFrames = opened == 0 ? musicDecoderFrames(s.decoder) : 0;
         s.lastHandle = s.lastHandle + 1 == 0 ? 1 : s.lastHandle + 1;
-        s.handle = decoded == 0 ? s.lastHandle : 0;
+        s.handle = opened == 0 ? s.lastHandle : 0;
+        created = s.handle;
         s.channelPlaying = false;
         s.readFrame = 0;
         initAudioClock(&s.clock, kMusicRate);
     }
-    return decoded == 0 ? s.lastHandle : 0;
+    closeMusicDecoder(decoder);
+    return created;
 }
 
 int audioChannelPlay(AudioStream stream, bool restart) {
@@ -107,7 +109,7 @@ int64_t audioChannelGetLength(AudioStream stream) {
     StreamState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (stream == 0 || stream != s.handle) return -1;
-    return s.music.frames * kMusicFrameBytes;
+    return s.musicFrames * kMusicFrameBytes;
 }
 
 int64_t audioChannelGetPosition(AudioStream stream) {
@@ -150,7 +152,7 @@ int audioChannelSetPosition(AudioStream stream, int64_t bytes) {
     if (stream == 0 || stream != s.handle) return -1;
     int64_t frame = bytes / kMusicFrameBytes;
     if (frame < 0) frame = 0;
-    if (frame > s.music.frames) frame = s.music.frames;
+    if (frame > s.musicFrames) frame = s.musicFrames;
     s.readFrame = frame;
     // While playing the output keeps its pace, so the loop keeps its phase.
     resetAudioClock(&s.clock, frame, !running(s));
@@ -184,13 +186,16 @@ int audioPause() {
 void audioFree() {
     StreamState& s = state();
     closeAudioOutput();
-    DecodedMusic dropped{{}, 0};
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.music.samples.swap(dropped.samples);
-    s.music.frames = 0;
-    s.handle = 0;
-    s.channelPlaying = false;
-    s.outputRunning = false;
-    s.readFrame = 0;
-    initAudioClock(&s.clock, kMusicRate);
+    MusicDecoder* dropped = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        std::swap(s.decoder, dropped);
+        s.musicFrames = 0;
+        s.handle = 0;
+        s.channelPlaying = false;
+        s.outputRunning = false;
+        s.readFrame = 0;
+        initAudioClock(&s.clock, kMusicRate);
+    }
+    closeMusicDecoder(dropped);
 }

@@ -1,4 +1,4 @@
-// The music layer: one music stream decoded from an mp3 file and played on
+// The music layer: one music stream decoded from an mp3 file as it plays, on
 // the audio output, with the operations of a small audio library (initialise
 // the output, create a stream from a file, play, pause and start the output,
 // length and position in bytes, bytes and seconds both ways, set position).
@@ -14,8 +14,9 @@
 //
 // One stream at a time: creating another replaces it, and the old handle no
 // longer answers. Calls with no valid stream return -1 (-1.0 for seconds).
-// Main thread; the output's thread only takes periods of music under a lock
-// the main thread holds for a few arithmetic steps at a time.
+// Main thread; the output's thread decodes one period at a time (tens of
+// microseconds) under a lock the main thread holds for a few arithmetic
+// steps at a time.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +29,10 @@ typedef uint32_t AudioStream;  // 0: no stream
 // with a one-line notice in `error` when it fell back to the silent output,
 // or -1). The output runs from here on; a second call replaces the output.
 int audioInit(AudioOutputKind kind, char* error, size_t errorSize);
-// Decodes the whole file (see audio_decoder.h). 0 and a one-line message in
-// `error` when the file is missing or not a playable mp3. The stream starts
-// stopped at position 0.
+// Reads and scans the file (see audio_decoder.h); its periods are decoded as
+// the output asks for them. 0 and a one-line message in `error` when the
+// file is missing or not a playable mp3. The stream starts stopped at
+// position 0.
 AudioStream audioStreamCreateFile(const char* path, char* error, size_t errorSize);
 // Plays the stream from the position set; `restart` also restarts the
 // clock's phase, as after a pause.

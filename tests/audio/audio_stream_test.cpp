@@ -10,7 +10,6 @@
 
 #include "common/error_text.h"
 #include "mp3_fixture.h"
-#include "platform/audio_decoder.h"
 #include "platform/audio_stream.h"
 
 namespace {
@@ -22,8 +21,9 @@ protected:
     void SetUp() override {
         path = toneMp3(kTone);
         ASSERT_FALSE(path.empty()) << "lame could not encode the fixture";
+        reference = decodeFromStart(path);
+        ASSERT_EQ(reference.size(), size_t(kTone.frames) * 2);
         ErrorText error = "";
-        ASSERT_EQ(decodeMusicFile(path.c_str(), &reference, error, sizeof error), 0) << error;
         ASSERT_EQ(audioInit(AudioOutputKind::Manual, error, sizeof error), 0) << error;
         stream = audioStreamCreateFile(path.c_str(), error, sizeof error);
         ASSERT_NE(stream, 0u) << error;
@@ -38,7 +38,7 @@ protected:
         for (int i = 0; i < audioOutputPeriodFrames(); ++i) {
             int64_t at = frame + i;
             for (int channel = 0; channel < 2; ++channel) {
-                int16_t expected = at < reference.frames ? reference.samples[size_t(at * 2 + channel)] : 0;
+                int16_t expected = at < kTone.frames ? reference[size_t(at * 2 + channel)] : 0;
                 if (out[size_t(i * 2 + channel)] != expected) return false;
             }
         }
@@ -46,7 +46,7 @@ protected:
     }
 
     std::string path;
-    DecodedMusic reference;
+    std::vector<int16_t> reference;
     AudioStream stream = 0;
 };
 

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/error_text.h"
+#include "platform/audio_decoder.h"
+
 namespace {
 
 void putLe(std::string* out, uint32_t value, int bytes) {
@@ -81,4 +84,18 @@ std::string toneMp3(const ToneFile& tone) {
         return "";
     }
     return mp3;
+}
+
+std::vector<int16_t> decodeFromStart(const std::string& path) {
+    ErrorText error = "";
+    MusicDecoder* decoder = nullptr;
+    std::vector<int16_t> samples;
+    if (openMusicDecoder(path.c_str(), &decoder, error, sizeof error) != 0) return samples;
+    const int64_t chunk = 4096;
+    samples.resize(size_t(musicDecoderFrames(decoder)) * kMusicChannels);
+    for (int64_t frame = 0; frame < musicDecoderFrames(decoder); frame += chunk) {
+        readMusicFrames(decoder, frame, samples.data() + frame * kMusicChannels, chunk);
+    }
+    closeMusicDecoder(decoder);
+    return samples;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ToneFile {
     int rate;       // sample rate of the source WAV
@@ -17,3 +18,7 @@ std::string toneMp3(const ToneFile& tone);
 // A file with the given bytes, in the fixture folder.
 std::string fixtureFile(const char* name, const std::string& bytes);
 std::string fixtureDir();
+
+// The whole piece decoded in one pass from the start, interleaved stereo;
+// empty when the file does not open.
+std::vector<int16_t> decodeFromStart(const std::string& path);
