@@ -186,7 +186,7 @@ int readCaptureMusicLength(const char* path, double* length, char* error, size_t
     AudioStream stream = audioStreamCreateFile(path, error, errorSize);
     if (stream == 0) return -1;
     *length = audioChannelBytes2Seconds(stream, audioChannelGetLength(stream));
-    audioFree();  // the samples are not needed: ffmpeg reads the file itself
+    audioFree();  // nothing is played: ffmpeg reads the file itself
     return 0;
 }
 

@@ -28,7 +28,7 @@ int captureMain(int argc, const char* const* argv);
 int runCapture(const CaptureOptions& options);
 
 // The steps of runCapture before the pipe and the frames, for measurements:
-// the music's exact length, decoded as the player decodes it; then the
+// the music's exact length, scanned as the player scans it; then the
 // hidden context, the player's loaders and cloud, its keyframes and
 // "script.txt", and the off-screen target of the options' size. 0 / -1 with
 // a message; releaseCaptureContent undoes the second, whatever it made.
