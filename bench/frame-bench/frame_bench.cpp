@@ -13,6 +13,13 @@
 //            with a pass-through program and the same blending;
 //   noise    makeNoise2D and makeNoise3D alone, to split the texture step;
 //   cloud    the cloud's generation alone (no GL), to split the cloud step.
+// The program and the floor run once more, for two frames, with Mesa's
+// software renderer rasterising on the calling thread (LP_NUM_THREADS=0).
+// Threaded, it queues finished bins of points (about 36 MB each) for its
+// rasteriser threads, and how many wait at once depends on how far the main
+// thread runs ahead of them, so peak_rss_mb wanders by such steps from run to
+// run; the serial_ figures leave that queue out and show what each process
+// itself holds.
 // Times count from just before the measurement's process is started to the
 // end of the first presented frame; the *_cpu_ figures are the process's CPU
 // time (all threads) over the same spans, steadier on a shared machine.
@@ -313,7 +320,8 @@ int runCloud() {
 }
 
 // Runs this program in `mode` and collects its "name: value" lines.
-bool measure(const char* self, const char* mode, int frames, std::map<std::string, double>* out) {
+// `serial` runs it with the software renderer's rasteriser threads off.
+bool measure(const char* self, const char* mode, int frames, bool serial, std::map<std::string, double>* out) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     double start = nowMs();
@@ -325,6 +333,7 @@ bool measure(const char* self, const char* mode, int frames, std::map<std::strin
     if (pid == 0) {
         close(fds[0]);
         dup2(fds[1], 1);
+        if (serial) setenv("LP_NUM_THREADS", "0", 1);
         execl(self, self, mode, startText, framesText.c_str(), (char*)nullptr);
         _exit(127);
     }
@@ -374,9 +383,12 @@ int main(int argc, char** argv) {
     if (length <= 0) return 1;
     self[length] = '\0';
 
-    std::map<std::string, double> program, floor, noise, cloud;
-    if (!measure(self, "--noise", frames, &noise) || !measure(self, "--cloud", frames, &cloud) ||
-        !measure(self, "--floor", frames, &floor) || !measure(self, "--program", frames, &program))
+    std::map<std::string, double> program, floor, noise, cloud, serialProgram, serialFloor;
+    const int kSerialFrames = 2;
+    if (!measure(self, "--noise", frames, false, &noise) || !measure(self, "--cloud", frames, false, &cloud) ||
+        !measure(self, "--floor", frames, false, &floor) || !measure(self, "--program", frames, false, &program) ||
+        !measure(self, "--floor", kSerialFrames, true, &serialFloor) ||
+        !measure(self, "--program", kSerialFrames, true, &serialProgram))
         return 1;
 
     double images = program["textures_ms"] - noise["noise_ms"];
@@ -407,5 +419,7 @@ int main(int argc, char** argv) {
     print("frame_cpu_ratio", program["frame_cpu_ms"] / floor["frame_cpu_ms"]);
     print("peak_rss_mb", program["peak_rss_mb"]);
     print("floor_peak_rss_mb", floor["peak_rss_mb"]);
+    print("serial_peak_rss_mb", serialProgram["peak_rss_mb"]);
+    print("floor_serial_peak_rss_mb", serialFloor["peak_rss_mb"]);
     return 0;
 }
