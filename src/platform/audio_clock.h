@@ -5,10 +5,16 @@
 // monotonic time at which its first frame starts being heard. A delay-locked
 // loop filters those times into evenly spaced period boundaries whose spacing
 // follows the output's real rate, so the position read between two reports
-// lies on a smooth line instead of jumping by a period at each report.
-// Readings never pass the end of the data delivered, never go backwards until
-// the next reset, and stand at the reset frame until the first period after
-// it starts being heard.
+// lies on a straight line instead of jumping by a period at each report. The
+// loop narrows as it follows, so that an output whose requests wander by a few
+// milliseconds (a late callback, a timer that slips) leaves the line straight
+// over many seconds, and the line runs a fifth of a period behind the
+// reported times, so that a request that comes that much late does not leave
+// the reading waiting at the end of the data. A run of reports far off the
+// line (the output stalled, or jumped, and keeps its new phase) restarts the
+// phase; a lone one, or a burst of early requests, is left out. Readings never pass the end of the data delivered, never go
+// backwards until the next reset, and stand at the reset frame until the
+// first period after it starts being heard.
 //
 // A plain record with no locking: the music layer calls these under its lock
 // (reports from the audio thread, reads and resets from the main thread).
@@ -24,6 +30,8 @@ struct AudioClock {
     double periodNs;         // filtered length of one period; 0 until the first report
     int64_t periodFrames;    // frames in one period
     int64_t periodsSinceLock;  // the loop narrows its bandwidth as these grow
+    int lateReports;           // reports in a row far later than the loop expected them
+    int earlyReports;          // reports in a row far earlier than the loop expected them
     int64_t periodStart;     // stream frame heard at boundaryNs
     int64_t deliveredEnd;    // stream frame after the last music frame delivered
     int64_t lastReading;     // the floor of every reading until the next reset
