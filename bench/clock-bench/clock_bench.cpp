@@ -13,7 +13,10 @@
 //   seek_error_frames           largest |reading - target| right after a seek
 //   drift_ppm                   the readings' rate against the monotonic clock
 //   output_max_line_distance_ms the output's own wandering from a steady pace
-//   open_ms                     creating the stream: decoding the whole file
+//   open_ms                     creating the stream: reading and scanning the file
+//   period_decode_us            decoding one 1024-frame period, read on in order
+//                               (the output's thread does this under the layer's lock)
+//   seek_decode_us              the same for a period after a jump elsewhere
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +30,7 @@
 
 #include "common/error_text.h"
 #include "platform/audio_clock.h"
+#include "platform/audio_decoder.h"
 #include "platform/audio_stream.h"
 
 namespace {
@@ -115,6 +119,32 @@ void fitLine(const std::vector<double>& x, const std::vector<double>& y, double*
 }
 
 double bytesToMs(int64_t bytes) { return double(bytes) / 176.4; }
+
+// The decoder's cost per period: the whole piece read on in order, then 200
+// reads each after a jump. Microseconds per read; false when it does not open.
+bool measureDecoding(const std::string& path, double* periodUs, double* seekUs) {
+    ErrorText error = "";
+    MusicDecoder* decoder = nullptr;
+    if (openMusicDecoder(path.c_str(), &decoder, error, sizeof error) != 0) return false;
+    const int64_t kPeriod = 1024;
+    std::vector<int16_t> out(size_t(kPeriod) * kMusicChannels);
+    int64_t frames = musicDecoderFrames(decoder);
+    int64_t start = monotonicNanoseconds();
+    int64_t reads = 0;
+    for (int64_t frame = 0; frame < frames; frame += kPeriod, ++reads) {
+        readMusicFrames(decoder, frame, out.data(), kPeriod);
+    }
+    *periodUs = double(monotonicNanoseconds() - start) / 1000.0 / double(reads);
+    const int kJumps = 200;
+    start = monotonicNanoseconds();
+    for (int i = 0; i < kJumps; ++i) {
+        int64_t frame = (int64_t(i) * 7919 * kPeriod + 12345) % frames;
+        readMusicFrames(decoder, frame, out.data(), kPeriod);
+    }
+    *seekUs = double(monotonicNanoseconds() - start) / 1000.0 / kJumps;
+    closeMusicDecoder(decoder);
+    return true;
+}
 
 }  // namespace
 
@@ -249,6 +279,12 @@ int main(int argc, char** argv) {
     printf("output_max_line_distance_ms: %.3f\n", outputDistance);
     printf("open_ms: %.0f\n", openMs);
     audioFree();
+    double periodUs = 0.0;
+    double seekUs = 0.0;
+    if (measureDecoding(path, &periodUs, &seekUs)) {
+        printf("period_decode_us: %.1f\n", periodUs);
+        printf("seek_decode_us: %.1f\n", seekUs);
+    }
     if (madeTemp) {
         std::string command = std::string("rm -rf '") + tempDir + "'";
         if (system(command.c_str()) != 0) fprintf(stderr, "clock-bench: could not remove %s\n", tempDir);

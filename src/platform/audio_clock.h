@@ -12,9 +12,10 @@
 // reported times, so that a request that comes that much late does not leave
 // the reading waiting at the end of the data. A run of reports far off the
 // line (the output stalled, or jumped, and keeps its new phase) restarts the
-// phase; a lone one, or a burst of early requests, is left out. Readings never pass the end of the data delivered, never go
-// backwards until the next reset, and stand at the reset frame until the
-// first period after it starts being heard.
+// phase; a lone one, or a burst of early requests, is left out. Readings
+// never pass the end of the data delivered, never go backwards until the next
+// reset, and stand at the reset frame until the first period after it starts
+// being heard.
 //
 // A plain record with no locking: the music layer calls these under its lock
 // (reports from the audio thread, reads and resets from the main thread).
