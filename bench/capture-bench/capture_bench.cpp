@@ -38,62 +38,21 @@
 #include "app/playback_clock.h"
 #include "common/error_text.h"
 #include "bench_clock.h"
+#include "bench_process.h"
 #include "scene/frame_renderer.h"
 
 namespace {
 
 void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
 
-// Runs argv in `folder` ("" for here) and returns its standard output
-// (`stream` 1) or error (2); the exit status in `status`.
-std::string run(const std::vector<std::string>& args, const std::string& folder, int stream, int* status) {
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], stream);
-        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, (size_t)n);
-    close(fds[0]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return text;
-}
-
-std::map<std::string, double> figures(const std::string& text) {
-    std::map<std::string, double> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        size_t colon = line.find(": ");
-        if (colon != std::string::npos) out[line.substr(0, colon)] = std::atof(line.c_str() + colon + 2);
-        at = end + 1;
-    }
-    return out;
-}
-
 // frame-bench in one of its measurement modes: its "name: value" figures.
 std::map<std::string, double> frameBench(const std::string& program, const char* mode, int frames) {
     char start[64];
     std::snprintf(start, sizeof start, "%.6f", nowMs());
     int status = 0;
-    std::string text = run({program, mode, start, std::to_string(frames)}, "", 1, &status);
+    std::string text = runCollectingOutput({program, mode, start, std::to_string(frames)}, "", 1, nullptr, &status);
     if (status != 0) std::fprintf(stderr, "capture-bench: frame-bench %s failed\n", mode);
-    return figures(text);
+    return parseFigures(text);
 }
 
 // CPU time of a process so far (all its threads), in milliseconds.
@@ -254,9 +213,9 @@ int main(int argc, char** argv) {
     int status = 0;
     char duration[64];
     std::snprintf(duration, sizeof duration, "sine=frequency=440:duration=%g", musicSeconds);
-    run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", duration, "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k",
-         folder + "/music.mp3"},
-        "", 2, &status);
+    runCollectingOutput({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", duration, "-ac", "2", "-c:a", "libmp3lame",
+                         "-b:a", "128k", folder + "/music.mp3"},
+                        "", 2, nullptr, &status);
     if (status != 0) {
         std::fprintf(stderr, "capture-bench: cannot make the music\n");
         return 1;
@@ -266,12 +225,13 @@ int main(int argc, char** argv) {
     const int frames = (int)(musicSeconds * fps);
     std::map<std::string, double> floor = frameBench(benchDir + "/frame-bench", "--floor", frames);
     std::map<std::string, double> player = frameBench(benchDir + "/frame-bench", "--program", frames);
-    std::map<std::string, double> draw = figures(run({self, "--draw", folder, std::to_string(fps), size}, "", 1, &status));
+    std::string drawText = runCollectingOutput({self, "--draw", folder, std::to_string(fps), size}, "", 1, nullptr, &status);
+    std::map<std::string, double> draw = parseFigures(drawText);
     if (status != 0) std::fprintf(stderr, "capture-bench: the draw measurement failed\n");
     CaptureRun capture = {0, 0.0, 0.0, ""};
     bool captured = runCapture({program, "-capture", "out.mp4", "-fps", std::to_string(fps), "-size", size}, folder,
                                &capture);
-    run({"rm", "-rf", folder}, "", 2, &status);
+    runCollectingOutput({"rm", "-rf", folder}, "", 2, nullptr, &status);
     if (!captured) {
         std::fprintf(stderr, "capture-bench: the capture failed:\n%s\n", capture.errors.c_str());
         return 1;

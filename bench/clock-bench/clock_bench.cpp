@@ -32,6 +32,7 @@
 #include "platform/audio_clock.h"
 #include "platform/audio_decoder.h"
 #include "platform/audio_stream.h"
+#include "bench_clock.h"
 
 namespace {
 
@@ -129,19 +130,19 @@ bool measureDecoding(const std::string& path, double* periodUs, double* seekUs) 
     const int64_t kPeriod = 1024;
     std::vector<int16_t> out(size_t(kPeriod) * kMusicChannels);
     int64_t frames = musicDecoderFrames(decoder);
-    int64_t start = monotonicNanoseconds();
+    double start = nowMs();
     int64_t reads = 0;
     for (int64_t frame = 0; frame < frames; frame += kPeriod, ++reads) {
         readMusicFrames(decoder, frame, out.data(), kPeriod);
     }
-    *periodUs = double(monotonicNanoseconds() - start) / 1000.0 / double(reads);
+    *periodUs = (nowMs() - start) * 1000.0 / double(reads);
     const int kJumps = 200;
-    start = monotonicNanoseconds();
+    start = nowMs();
     for (int i = 0; i < kJumps; ++i) {
         int64_t frame = (int64_t(i) * 7919 * kPeriod + 12345) % frames;
         readMusicFrames(decoder, frame, out.data(), kPeriod);
     }
-    *seekUs = double(monotonicNanoseconds() - start) / 1000.0 / kJumps;
+    *seekUs = (nowMs() - start) * 1000.0 / kJumps;
     closeMusicDecoder(decoder);
     return true;
 }

@@ -27,7 +27,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +54,7 @@
 #include "timeline/pending_values.h"
 #include "timeline/script_file.h"
 #include "bench_clock.h"
+#include "bench_process.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -322,42 +322,16 @@ int runCloud() {
 // Runs this program in `mode` and collects its "name: value" lines.
 // `serial` runs it with the software renderer's rasteriser threads off.
 bool measure(const char* self, const char* mode, int frames, bool serial, std::map<std::string, double>* out) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    double start = nowMs();
     char startText[64];
-    std::snprintf(startText, sizeof startText, "%.6f", start);
-    std::string framesText = std::to_string(frames);
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 1);
-        if (serial) setenv("LP_NUM_THREADS", "0", 1);
-        execl(self, self, mode, startText, framesText.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, (size_t)n);
-    close(fds[0]);
+    std::snprintf(startText, sizeof startText, "%.6f", nowMs());
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::string text = runCollectingOutput({self, mode, startText, std::to_string(frames)}, "", 1,
+                                           serial ? "LP_NUM_THREADS=0" : nullptr, &status);
+    if (status != 0) {
         std::fprintf(stderr, "frame-bench: the %s measurement failed\n", mode);
         return false;
     }
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        size_t colon = line.find(": ");
-        if (colon != std::string::npos) (*out)[line.substr(0, colon)] = std::atof(line.c_str() + colon + 2);
-        at = end + 1;
-    }
+    *out = parseFigures(text);
     return true;
 }
 

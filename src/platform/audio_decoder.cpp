@@ -110,13 +110,9 @@ int startDecoding(MusicDecoder* decoder, const char* path, char* error, size_t e
         reportError(error, errorSize, "music: cannot start the mp3 decoder for \"%s\"", path);
         return -1;
     }
-    if (mpg123_open_handle(decoder->handle, decoder) != MPG123_OK) {
-        reportError(error, errorSize, "music: \"%s\" is not a playable mp3 (%s)", path,
-                    mpg123_strerror(decoder->handle));
-        return -1;
-    }
     unsigned char probe[4 * 1152];
-    if (decodeInto(decoder->handle, probe, sizeof probe) == 0) {
+    if (mpg123_open_handle(decoder->handle, decoder) != MPG123_OK ||
+        decodeInto(decoder->handle, probe, sizeof probe) == 0) {
         reportError(error, errorSize, "music: \"%s\" is not a playable mp3 (%s)", path,
                     mpg123_strerror(decoder->handle));
         return -1;

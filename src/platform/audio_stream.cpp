@@ -14,8 +14,7 @@ struct StreamState {
     std::mutex mutex;  // guards everything below; the render holds it for one period's decode
     AudioStream handle = 0;
     AudioStream lastHandle = 0;
-    MusicDecoder* decoder = nullptr;
-    int64_t musicFrames = 0;
+    MusicDecoder* decoder = nullptr;  // set exactly while `handle` is
     int64_t readFrame = 0;        // next frame handed to the output
     bool channelPlaying = false;  // audioChannelPlay was called for this stream
     bool outputRunning = false;   // the output is open and not paused
@@ -42,6 +41,18 @@ void freezeAtHeard(StreamState& s) {
     int64_t frame = heardFrame(s);
     s.readFrame = frame;
     resetAudioClock(&s.clock, frame, true);
+}
+
+// Under the lock: `decoder` (null for none) becomes the stream under `handle`,
+// stopped at frame 0; returns the decoder it replaces, for the caller to
+// close outside the lock.
+MusicDecoder* replaceStream(StreamState& s, MusicDecoder* decoder, AudioStream handle) {
+    std::swap(s.decoder, decoder);
+    s.handle = handle;
+    s.channelPlaying = false;
+    s.readFrame = 0;
+    initAudioClock(&s.clock, kMusicRate);
+    return decoder;
 }
 
 // The output's thread.
@@ -81,18 +92,14 @@ AudioStream audioStreamCreateFile(const char* path, char* error, size_t errorSiz
     MusicDecoder* decoder = nullptr;
     int opened = openMusicDecoder(path, &decoder, error, errorSize);
     AudioStream created = 0;
+    MusicDecoder* old = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        std::swap(s.decoder, decoder);  // the old decoder is closed outside the lock
-        s.musicFrames = opened == 0 ? musicDecoderFrames(s.decoder) : 0;
         s.lastHandle = s.lastHandle + 1 == 0 ? 1 : s.lastHandle + 1;
-        s.handle = opened == 0 ? s.lastHandle : 0;
-        created = s.handle;
-        s.channelPlaying = false;
-        s.readFrame = 0;
-        initAudioClock(&s.clock, kMusicRate);
+        created = opened == 0 ? s.lastHandle : 0;
+        old = replaceStream(s, decoder, created);
     }
-    closeMusicDecoder(decoder);
+    closeMusicDecoder(old);
     return created;
 }
 
@@ -109,7 +116,7 @@ int64_t audioChannelGetLength(AudioStream stream) {
     StreamState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (stream == 0 || stream != s.handle) return -1;
-    return s.musicFrames * kMusicFrameBytes;
+    return musicDecoderFrames(s.decoder) * kMusicFrameBytes;
 }
 
 int64_t audioChannelGetPosition(AudioStream stream) {
@@ -152,7 +159,7 @@ int audioChannelSetPosition(AudioStream stream, int64_t bytes) {
     if (stream == 0 || stream != s.handle) return -1;
     int64_t frame = bytes / kMusicFrameBytes;
     if (frame < 0) frame = 0;
-    if (frame > s.musicFrames) frame = s.musicFrames;
+    if (frame > musicDecoderFrames(s.decoder)) frame = musicDecoderFrames(s.decoder);
     s.readFrame = frame;
     // While playing the output keeps its pace, so the loop keeps its phase.
     resetAudioClock(&s.clock, frame, !running(s));
@@ -186,16 +193,11 @@ int audioPause() {
 void audioFree() {
     StreamState& s = state();
     closeAudioOutput();
-    MusicDecoder* dropped = nullptr;
+    MusicDecoder* old = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        std::swap(s.decoder, dropped);
-        s.musicFrames = 0;
-        s.handle = 0;
-        s.channelPlaying = false;
+        old = replaceStream(s, nullptr, 0);
         s.outputRunning = false;
-        s.readFrame = 0;
-        initAudioClock(&s.clock, kMusicRate);
     }
-    closeMusicDecoder(dropped);
+    closeMusicDecoder(old);
 }
