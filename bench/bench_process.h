@@ -11,17 +11,14 @@
 #include <string>
 #include <vector>
 
-// Runs `args` (searched on PATH) in `folder` ("" for here) with `setting`
-// ("NAME=value", or null) added to its environment, and returns its standard
-// output (`stream` 1) or error (2); the exit status in `status`, -1 when it
-// did not exit.
-inline std::string runCollectingOutput(const std::vector<std::string>& args, const std::string& folder,
-                                       int stream, const char* setting, int* status) {
+// Starts `args` (searched on PATH) in `folder` ("" for here) with `setting`
+// ("NAME=value", or null) added to its environment, its standard output
+// (`stream` 1) or error (2) into a pipe whose reading end lands in `*readFd`.
+// The child's pid, or -1 with nothing started.
+inline pid_t spawnWithPipe(const std::vector<std::string>& args, const std::string& folder, int stream,
+                           const char* setting, int* readFd) {
     int fds[2];
-    if (pipe(fds) != 0) {
-        *status = -1;
-        return "";
-    }
+    if (pipe(fds) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -35,14 +32,37 @@ inline std::string runCollectingOutput(const std::vector<std::string>& args, con
         _exit(127);
     }
     close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return -1;
+    }
+    *readFd = fds[0];
+    return pid;
+}
+
+// The exit status of `pid` once it ends; -1 when it did not exit.
+inline int waitForExit(pid_t pid) {
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Runs `args` as spawnWithPipe does and returns all it printed on `stream`;
+// the exit status in `status`.
+inline std::string runCollectingOutput(const std::vector<std::string>& args, const std::string& folder,
+                                       int stream, const char* setting, int* status) {
+    int fd = -1;
+    pid_t pid = spawnWithPipe(args, folder, stream, setting, &fd);
+    if (pid < 0) {
+        *status = -1;
+        return "";
+    }
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, (size_t)n);
-    close(fds[0]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, (size_t)n);
+    close(fd);
+    *status = waitForExit(pid);
     return text;
 }
 

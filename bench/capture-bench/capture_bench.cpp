@@ -22,7 +22,6 @@
 // Arguments: [seconds of music, default 3] [frames per second, default 10]
 // [WxH, default 1920x1080]. Output: one "name: value" line each.
 #include <GL/gl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -93,27 +92,16 @@ struct CaptureRun {
 
 // Runs the capture in `folder`, watching its progress lines.
 bool runCapture(const std::vector<std::string>& args, const std::string& folder, CaptureRun* out) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 2);
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
+    int fd = -1;
+    pid_t pid = spawnWithPipe(args, folder, 2, nullptr, &fd);
+    if (pid < 0) return false;
     int firstFrame = 0;
     double firstMs = 0.0;
     double firstCpu = 0.0;
     size_t parsed = 0;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
         out->errors.append(buffer, (size_t)n);
         size_t line;
         while ((line = out->errors.find("\rcapture: frame ", parsed)) != std::string::npos &&
@@ -135,10 +123,8 @@ bool runCapture(const std::vector<std::string>& args, const std::string& folder,
             }
         }
     }
-    close(fds[0]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0 && out->frames > 0;
+    close(fd);
+    return waitForExit(pid) == 0 && out->frames > 0;
 }
 
 // The draw measurement, in the scratch folder: the capture's frames at their
