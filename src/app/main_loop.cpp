@@ -4,6 +4,7 @@
 #include "app/playback_clock.h"
 #include "app/window_proc.h"
 #include "editor/editor_frame.h"
+#include "editor/undo_buttons.h"
 #include "platform/window.h"
 #include "scene/frame_renderer.h"
 #include "timeline/pending_values.h"
@@ -36,6 +37,7 @@ void runMainLoop() {
 
         renderFrame((float)playbackClock.currentTime);
         if (playbackClock.editorMode && !drawEditorFrame()) break;
+        watchKeyframeEdits();
         swapMainWindow();
         if (quitRequested) break;
     }

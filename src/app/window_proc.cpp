@@ -8,6 +8,7 @@
 #include "app/playback_clock.h"
 #include "editor/interface_context.h"
 #include "platform/interface_backend.h"
+#include "timeline/keyframe_history.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -37,6 +38,13 @@ void shortcut(int key) {
     }
 }
 
+// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; the editor alone keeps a history.
+void editShortcut(const WindowEvent& event) {
+    if (!event.ctrl || !playbackClock.editorMode) return;
+    if (event.key == kKeyZ && !event.shift) undoKeyframeEdit();
+    if ((event.key == kKeyZ && event.shift) || event.key == kKeyY) redoKeyframeEdit();
+}
+
 }  // namespace
 
 bool takePostedQuit() {
@@ -62,7 +70,9 @@ void windowProcedure(const WindowEvent& event) {
         resizeClientArea(event.width, event.height);
         break;
     case WindowEventType::KeyDown:
-        if (!event.alt) shortcut(event.key);
+        if (event.alt) break;
+        shortcut(event.key);
+        editShortcut(event);
         break;
     default:
         break;

@@ -8,6 +8,8 @@
 //   key down, no Alt held    Escape posts the quit; Space toggles playback; B moves the
 //                            clock to the selected keyframe and seeks there; M / N select
 //                            the next / previous keyframe. Auto-repeats fire again.
+//                            In the editor Ctrl+Z undoes a keyframe edit, Ctrl+Shift+Z
+//                            and Ctrl+Y redo (the letters are no shortcut of their own).
 // A key pressed with Alt held is the system-key case: no shortcut. The same in
 // both modes. Main thread only; it keeps no state but the posted quit.
 #pragma once

@@ -27,6 +27,8 @@ int keyCode(SDL_Keycode sym) {
     case SDLK_b: return kKeyB;
     case SDLK_m: return kKeyM;
     case SDLK_n: return kKeyN;
+    case SDLK_y: return kKeyY;
+    case SDLK_z: return kKeyZ;
     default: return 0;
     }
 }
@@ -188,6 +190,8 @@ bool pollWindowEvent(WindowEvent* event) {
         event->key = keyCode(e.key.keysym.sym);
         event->repeat = e.key.repeat != 0;
         event->alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        event->ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        event->shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         break;
     default:
         break;

@@ -22,12 +22,12 @@ enum class WindowEventType {
     Other,         // anything the program does not handle itself
     CloseRequest,  // the window's close button, Alt+F4, SIGINT, or the session ending
     Resized,       // client area changed: width, height in pixels
-    KeyDown,       // key, repeat, alt
+    KeyDown,       // key, repeat, alt, ctrl, shift
     KeyUp,
 };
 
 // Key codes the program handles (the same values as the Windows virtual keys).
-enum : int { kKeyEscape = 27, kKeySpace = 32, kKeyB = 66, kKeyM = 77, kKeyN = 78 };
+enum : int { kKeyEscape = 27, kKeySpace = 32, kKeyB = 66, kKeyM = 77, kKeyN = 78, kKeyY = 89, kKeyZ = 90 };
 
 struct WindowEvent {
     WindowEventType type;
@@ -37,6 +37,8 @@ struct WindowEvent {
     int width;    // Resized
     int height;
     const void* native;  // the platform's own event, for the interface backend
+    bool ctrl = false;   // KeyDown: a Control key was held
+    bool shift = false;  // KeyDown: a Shift key was held
 };
 
 struct ClientRect {

@@ -8,6 +8,7 @@
 
 #include "app/playback_clock.h"
 #include "app/window_proc.h"
+#include "timeline/keyframe_history.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -103,6 +104,54 @@ TEST(WindowProcedure, QuitIsPostedByEscapeAndCloseRequestOnly) {
         EXPECT_EQ(takePostedQuit(), c.quits) << c.name;
         EXPECT_FALSE(takePostedQuit()) << c.name << ": taken once";
     }
+}
+
+// A key with Control (and Shift) held, as the window reports it.
+WindowEvent ctrlKey(int key, bool shift = false, bool alt = false, bool repeat = false) {
+    WindowEvent e = keyDown(key, alt, repeat);
+    e.ctrl = true;
+    e.shift = shift;
+    return e;
+}
+
+// From a list of three keyframes, two "Add Keyframe" steps make five.
+TEST(WindowProcedure, CtrlZUndoesCtrlShiftZAndCtrlYRedoInTheEditor) {
+    struct Case {
+        const char* name;
+        bool editor;
+        std::vector<WindowEvent> events;
+        int keyframes;
+        int32_t selected;
+    };
+    WindowEvent shiftZ = keyDown(kKeyZ);
+    shiftZ.shift = true;
+    const Case cases[] = {
+        {"Ctrl+Z undoes one step", true, {ctrlKey(kKeyZ)}, 4, 0},
+        {"an auto-repeat undoes again", true, {ctrlKey(kKeyZ), ctrlKey(kKeyZ, false, false, true)}, 3, 0},
+        {"nothing left to undo", true, {ctrlKey(kKeyZ), ctrlKey(kKeyZ), ctrlKey(kKeyZ)}, 3, 0},
+        {"Ctrl+Shift+Z redoes", true, {ctrlKey(kKeyZ), ctrlKey(kKeyZ), ctrlKey(kKeyZ, true)}, 4, 0},
+        {"Ctrl+Y redoes", true, {ctrlKey(kKeyZ), ctrlKey(kKeyY)}, 5, 0},
+        {"nothing with Alt", true, {ctrlKey(kKeyZ, false, true), ctrlKey(kKeyZ, true, true)}, 5, 0},
+        {"Z and Shift+Z alone do nothing", true, {keyDown(kKeyZ), shiftZ, keyDown(kKeyY)}, 5, 0},
+        {"the player keeps no history", false, {ctrlKey(kKeyZ)}, 5, 0},
+        {"Ctrl+M still selects the next keyframe", true, {ctrlKey(kKeyM)}, 5, 1},
+    };
+    const bool wasEditor = playbackClock.editorMode;
+    for (const Case& c : cases) {
+        playbackClock.editorMode = c.editor;
+        resetKeyframeHistory();
+        setTimes({0.0f, 10.0f, 20.0f});
+        currentKeyframe = 0;
+        recordKeyframeFrame(0.0, false);
+        for (int i = 0; i < 2; ++i) {
+            timeLine.addKeyframe(currentKeyframe);
+            recordKeyframeFrame(0.0, false);
+        }
+        for (const WindowEvent& e : c.events) windowProcedure(e);
+        EXPECT_EQ((int)timeLine.keyframes.size(), c.keyframes) << c.name;
+        EXPECT_EQ(currentKeyframe, c.selected) << c.name;
+    }
+    playbackClock.editorMode = wasEditor;
 }
 
 TEST(WindowProcedure, ResizeStoresTheClientRectangle) {

@@ -234,6 +234,69 @@ TEST(EditorKeyframes, SaveLoadAndValueSliders) {
     EXPECT_EQ(run.s.read("script.txt"), scriptOf(loaded)) << "the end of the run writes the autosave only";
 }
 
+// ---- undo and redo ----
+
+// Presses keys in the program's window; they act in its next frame, before Escape would.
+void pressKeys(EditorRun& run, const std::string& keys) {
+    ASSERT_TRUE(run.x.focus(run.e->window()));
+    ASSERT_TRUE(run.x.key(keys));
+}
+
+// "Add Keyframe" then Ctrl+Z: the run ends with the list it started with.
+TEST(EditorUndo, AddThenCtrlZLeavesTheAutosaveAsItWas) {
+    EditorRun run(3.0);
+    std::string why;
+    const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
+    ASSERT_TRUE(run.start(started, &why)) << why;
+    EditorScreen& e = *run.e;
+    std::vector<Rect> row = e.buttons(kKeyframeButtons);
+    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
+    ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
+    pressKeys(run, "ctrl+z");
+    quitWithEscape(run.x, *run.p, e);
+    EXPECT_EQ(run.s.read("script.autosave.txt"), started);
+}
+
+// Two adds undone, one redone: the first add's list, three keyframes.
+TEST(EditorUndo, AddAddUndoUndoRedoLeavesThreeKeyframes) {
+    EditorRun run(3.0);
+    std::string why;
+    ASSERT_TRUE(run.start("", &why)) << why;
+    EditorScreen& e = *run.e;
+    std::vector<Rect> row = e.buttons(kKeyframeButtons);
+    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
+    ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
+    ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
+    pressKeys(run, "ctrl+z ctrl+z ctrl+shift+z");
+    quitWithEscape(run.x, *run.p, e);
+
+    const std::string autosave = run.s.read("script.autosave.txt");
+    std::vector<float> times = e2e::scriptTimes(autosave);
+    ASSERT_EQ(times.size(), 3u) << autosave;
+    const float length = times[2];
+    EXPECT_EQ(autosave, scriptOf({{0.0f, 0.5f}, {length * 0.5f, 0.5f}, {length, 0.5f}}))
+        << "the first add, between the two default keyframes";
+}
+
+// A value slider dragged to its top, then Ctrl+Z: the value it had.
+TEST(EditorUndo, ValueDragThenCtrlZRestoresTheValue) {
+    EditorRun run(3.0);
+    std::string why;
+    const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
+    ASSERT_TRUE(run.start(started, &why)) << why;
+    EditorScreen& e = *run.e;
+    const Rect slider5 = valueSlider(run.layout.keyframeValues, 5);
+    auto atTop = [&](const Image& image) { return EditorScreen::valueOf(image, slider5) > 0.995f; };
+    ASSERT_TRUE(e.drag(slider5, shade::kFrameHovered, shade::kFrameActive, 0, -130, atTop, kFrameBound)) << e.why();
+    pressKeys(run, "ctrl+z");
+    auto backAtStart = [&](const Image& image) {
+        return std::fabs(EditorScreen::valueOf(image, slider5) - 0.2f) < kValueTolerance;
+    };
+    EXPECT_TRUE(e.waitForPicture(backAtStart, kFrameBound)) << "the slider shows the value again";
+    quitWithEscape(run.x, *run.p, e);
+    EXPECT_EQ(run.s.read("script.autosave.txt"), started);
+}
+
 // ---- playback ----
 
 // "Pause <SPACE>" stops the clock, "Restart" while paused moves it to 0 and

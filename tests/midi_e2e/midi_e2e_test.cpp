@@ -103,4 +103,58 @@ TEST(MidiEndToEnd, ControllersEditTheKeyframeAndTheSummaryOutlivesTheProgram) {
     EXPECT_EQ(clipboard, "5:0.00(0) 7:0.39(50) 14:0.25(32) 15:0.78(100) 16:0.78(100) 22:0.99(127) ");
 }
 
+// A burst of controller 14 (value 0), sent in two groups, after a move of
+// controller 16 (value 2): Ctrl+Z takes back the whole burst and nothing else.
+TEST(MidiEndToEnd, CtrlZUndoesTheLastBurstOfOneController) {
+    e2e::XServer x;
+    ASSERT_TRUE(x.ok()) << x.error();
+    e2e::Scratch s(3.0, false);
+    ASSERT_TRUE(s.ok()) << s.error();
+    s.write("script.autosave.txt", e2e::scriptText({0.0f, 1.5f, 3.0f}));
+    PrivateJackServer jack;
+    std::string why;
+    if (!jack.start(&why)) {
+        if (getenv("CI")) FAIL() << "no JACK server: " << why;
+        GTEST_SKIP() << why;
+    }
+
+    std::string earlier = s.path("../send-earlier"), burst = s.path("../send-burst"), more = s.path("../send-more");
+    ChildProcess sender;
+    ASSERT_TRUE(sender.start({MIDI_SENDER_PATH, "e2e-sender", "240",
+                              "176,1,64",  // at connection: a controller that drives no value
+                              "--then", earlier, "176,16,100",
+                              "--then", burst, "176,14,10", "176,14,20",
+                              "--then", more, "176,14,127"}));
+    std::string line;
+    ASSERT_TRUE(sender.readLine(&line, 60.0));
+    ASSERT_EQ(line, "ready");
+
+    e2e::Program p(x, s, {"-editor"});
+    ASSERT_TRUE(sender.readLine(&line, 120.0)) << "the program never connected to the sender\n" << p.errors();
+    ASSERT_EQ(line, "delivered");
+    unsigned long window = p.waitForWindow(120.0);
+    ASSERT_NE(window, 0u) << p.errors();
+    int colours = 0;
+    ASSERT_TRUE(e2e::waitUntil([&] { return (colours = colourCount(x, window)) >= 3; }, 240.0, 1.0))
+        << "no editor frame (" << colours << " colours)\n" << p.errors();
+
+    for (const std::string& trigger : {earlier, burst, more}) {
+        s.write(trigger, "");
+        ASSERT_TRUE(sender.readLine(&line, 120.0));
+        ASSERT_EQ(line, "delivered");
+    }
+    ASSERT_TRUE(x.focus(window));
+    ASSERT_TRUE(x.key("ctrl+z"));
+    ASSERT_TRUE(x.key("Escape"));
+    ASSERT_EQ(p.waitForExit(120.0), 0) << p.errors();
+    int status = -1;
+    EXPECT_TRUE(sender.wait(30.0, &status));
+
+    std::vector<std::string> expected(18, "0.50000");
+    expected[2] = "0.78125";  // controller 16 at 100, an earlier step
+    const std::string autosave = s.read("script.autosave.txt");
+    EXPECT_EQ(valuesOf(autosave, 0), expected) << autosave;
+    EXPECT_EQ(valuesOf(autosave, 1), std::vector<std::string>(18, "0.50000")) << autosave;
+}
+
 }  // namespace
