@@ -261,6 +261,44 @@ TEST(KeyframeHistory, StepsGroupByPressAndByControllerRest) {
     }
 }
 
+// One press whose frames touch different keyframes, or insert one and then
+// move it (as an insert by double-click followed by a drag does): one step,
+// whatever order the frames come in.
+TEST(KeyframeHistory, OnePressOverSeveralKeyframesIsOneStep) {
+    struct Case {
+        const char* name;
+        std::vector<int> frames;  // keyframe whose value 3 the frame writes; -1 inserts after keyframe 1
+    };
+    const Case cases[] = {
+        {"left to right", {1, 2}},
+        {"right to left", {2, 1}},
+        {"apart, then between", {0, 3, 2}},
+        {"insert, then move it", {-1, 2, 2}},
+        {"edit, insert before it, edit again", {3, -1, 4}},
+    };
+    for (const Case& c : cases) {
+        startHistory();
+        const std::string started = savedText();
+        float v = 0.0f;
+        for (int k : c.frames) {
+            if (k < 0) {
+                timeLine.addKeyframe(1);
+            } else {
+                selectKeyframe(k);
+                setCurrentValue(3, v += 0.1f);
+            }
+            frame(true);
+        }
+        frame(false);
+        const std::string done = savedText();
+        ASSERT_TRUE(undoKeyframeEdit()) << c.name;
+        EXPECT_EQ(savedText(), started) << c.name;
+        EXPECT_FALSE(canUndoKeyframeEdit()) << c.name;
+        ASSERT_TRUE(redoKeyframeEdit()) << c.name;
+        EXPECT_EQ(savedText(), done) << c.name;
+    }
+}
+
 // Two knobs turned together: each undoes its own value, neither the other's.
 TEST(KeyframeHistory, ControllersMovedTogetherUndoSeparately) {
     startHistory();
