@@ -59,8 +59,12 @@ std::vector<Keyframe> slice(const std::vector<Keyframe>& list, size_t from, size
     return std::vector<Keyframe>(list.begin() + from, list.begin() + to);
 }
 
+// What a step holds on the heap, with the allocator's header of each block
+// (16 bytes with glibc), so that the budget is the memory really held.
 size_t stepBytes(const Step& s) {
-    return sizeof(Step) + (s.before.capacity() + s.after.capacity()) * sizeof(Keyframe) +
+    const size_t header = 16;
+    size_t blocks = (s.before.capacity() > 0) + (s.after.capacity() > 0) + (s.values.capacity() > 0);
+    return sizeof(Step) + blocks * header + (s.before.capacity() + s.after.capacity()) * sizeof(Keyframe) +
            s.values.capacity() * sizeof(ValueChange);
 }
 
@@ -93,6 +97,13 @@ void compose(Step& step, const Step& d, const std::vector<Keyframe>& seen, const
     step.start = (int32_t)lo;
     step.before = std::move(before);
     step.after = slice(now, lo, hi + d.after.size() - d.before.size());
+}
+
+// Brings `list` from a step's one side to its other: the run at `start`.
+void splice(std::vector<Keyframe>& list, int32_t start, const std::vector<Keyframe>& gone,
+            const std::vector<Keyframe>& back) {
+    list.erase(list.begin() + start, list.begin() + start + gone.size());
+    list.insert(list.begin() + start, back.begin(), back.end());
 }
 
 void dropOldest() {
@@ -178,12 +189,12 @@ void observe(bool held) {
             compose(history.record, d, history.seen, now);
         } else {
             dropRedo();
-            history.record = std::move(d);
+            history.record = d;
             history.record.selectionBefore = history.seenSelection;
             history.recordOpen = true;
         }
         history.record.selectionAfter = currentKeyframe;
-        history.seen = now;
+        splice(history.seen, d.start, d.before, d.after);  // now equal to the list again
         if (!held) closeRecordStep();
     }
     history.seenSelection = currentKeyframe;
@@ -208,15 +219,14 @@ void apply(const Step& s, bool forward) {
     std::vector<Keyframe>& list = timeLine.keyframes;
     const std::vector<Keyframe>& gone = forward ? s.before : s.after;
     const std::vector<Keyframe>& back = forward ? s.after : s.before;
-    list.erase(list.begin() + s.start, list.begin() + s.start + gone.size());
-    list.insert(list.begin() + s.start, back.begin(), back.end());
-    if (forward) {
-        for (const ValueChange& v : s.values) list[v.keyframe].values[s.valueIndex] = v.after;
-    } else {
-        for (size_t i = s.values.size(); i-- > 0;) list[s.values[i].keyframe].values[s.valueIndex] = s.values[i].before;
+    splice(list, s.start, gone, back);
+    splice(history.seen, s.start, gone, back);
+    for (size_t n = 0; n < s.values.size(); ++n) {
+        const ValueChange& v = s.values[forward ? n : s.values.size() - 1 - n];
+        list[v.keyframe].values[s.valueIndex] = forward ? v.after : v.before;
+        history.seen[v.keyframe].values[s.valueIndex] = forward ? v.after : v.before;
     }
     currentKeyframe = forward ? s.selectionAfter : s.selectionBefore;
-    history.seen = list;
     history.seenSelection = currentKeyframe;
 }
 

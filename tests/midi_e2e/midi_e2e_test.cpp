@@ -118,13 +118,14 @@ TEST(MidiEndToEnd, CtrlZUndoesTheLastBurstOfOneController) {
         GTEST_SKIP() << why;
     }
 
-    std::string earlier = s.path("../send-earlier"), burst = s.path("../send-burst"), more = s.path("../send-more");
+    // Trigger files beside the scratch folder, written in this order.
+    const std::vector<std::string> triggers = {"../send-earlier", "../send-burst", "../send-more"};
     ChildProcess sender;
     ASSERT_TRUE(sender.start({MIDI_SENDER_PATH, "e2e-sender", "240",
                               "176,1,64",  // at connection: a controller that drives no value
-                              "--then", earlier, "176,16,100",
-                              "--then", burst, "176,14,10", "176,14,20",
-                              "--then", more, "176,14,127"}));
+                              "--then", s.path(triggers[0]), "176,16,100",
+                              "--then", s.path(triggers[1]), "176,14,10", "176,14,20",
+                              "--then", s.path(triggers[2]), "176,14,127"}));
     std::string line;
     ASSERT_TRUE(sender.readLine(&line, 60.0));
     ASSERT_EQ(line, "ready");
@@ -138,9 +139,9 @@ TEST(MidiEndToEnd, CtrlZUndoesTheLastBurstOfOneController) {
     ASSERT_TRUE(e2e::waitUntil([&] { return (colours = colourCount(x, window)) >= 3; }, 240.0, 1.0))
         << "no editor frame (" << colours << " colours)\n" << p.errors();
 
-    for (const std::string& trigger : {earlier, burst, more}) {
+    for (const std::string& trigger : triggers) {
         s.write(trigger, "");
-        ASSERT_TRUE(sender.readLine(&line, 120.0));
+        ASSERT_TRUE(sender.readLine(&line, 120.0)) << trigger;
         ASSERT_EQ(line, "delivered");
     }
     ASSERT_TRUE(x.focus(window));

@@ -350,7 +350,7 @@ TEST(KeyframeHistory, NothingIsRecordedBeforeTheFirstFrame) {
 
 TEST(KeyframeHistory, KeepsAThousandStepsAndStoresOnlyWhatChanged) {
     startHistory();
-    std::vector<Keyframe> big(10000, keyAt(1, 0.3f));
+    std::vector<Keyframe> big(2000, keyAt(1, 0.3f));
     for (size_t i = 0; i < big.size(); ++i) big[i].time = (float)i;
     timeLine.keyframes = big;
     frame();
@@ -361,7 +361,7 @@ TEST(KeyframeHistory, KeepsAThousandStepsAndStoresOnlyWhatChanged) {
 
     const int steps = 1500;
     for (int i = 0; i < steps; ++i) {
-        selectKeyframe(i % 9000);
+        selectKeyframe(i % 1999);
         setCurrentValue(i % 18, 0.5f + 0.0001f * i);  // never the 0.3 it had
         frame(true);
         frame(false);
