@@ -71,6 +71,9 @@ size_t stepBytes(const Step& s) {
 // The changed run between `from` and `to`: the records left between their
 // common head and their common tail.
 bool diff(const std::vector<Keyframe>& from, const std::vector<Keyframe>& to, Step* out) {
+    // Most frames change nothing: one compare of the whole list settles them.
+    if (from.size() == to.size() && (from.empty() || memcmp(from.data(), to.data(), from.size() * sizeof(Keyframe)) == 0))
+        return false;
     size_t head = 0;
     size_t shorter = from.size() < to.size() ? from.size() : to.size();
     while (head < shorter && sameRecord(from[head], to[head])) ++head;

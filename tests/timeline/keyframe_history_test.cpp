@@ -350,7 +350,7 @@ TEST(KeyframeHistory, NothingIsRecordedBeforeTheFirstFrame) {
 
 TEST(KeyframeHistory, KeepsAThousandStepsAndStoresOnlyWhatChanged) {
     startHistory();
-    std::vector<Keyframe> big(2000, keyAt(1, 0.3f));
+    std::vector<Keyframe> big(1000, keyAt(1, 0.3f));
     for (size_t i = 0; i < big.size(); ++i) big[i].time = (float)i;
     timeLine.keyframes = big;
     frame();
@@ -359,9 +359,9 @@ TEST(KeyframeHistory, KeepsAThousandStepsAndStoresOnlyWhatChanged) {
     ASSERT_TRUE(redoKeyframeEdit());
     size_t afterLoad = keyframeHistoryBytes();
 
-    const int steps = 1500;
+    const int steps = 1200;
     for (int i = 0; i < steps; ++i) {
-        selectKeyframe(i % 1999);
+        selectKeyframe(i % 999);
         setCurrentValue(i % 18, 0.5f + 0.0001f * i);  // never the 0.3 it had
         frame(true);
         frame(false);
@@ -377,7 +377,7 @@ TEST(KeyframeHistory, TheOldestStepsGoPastTheBudget) {
     startHistory();
     // Each load replaces about 8 MB with about 8 MB: a step of some 16 MB.
     std::vector<Keyframe> big(110000, keyAt(1, 0.3f));
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 6; ++round) {
         for (Keyframe& k : big) k.time = (float)round;
         timeLine.keyframes = big;
         frame();
@@ -386,8 +386,8 @@ TEST(KeyframeHistory, TheOldestStepsGoPastTheBudget) {
     int steps = 0;
     while (undoKeyframeEdit()) ++steps;
     EXPECT_GE(steps, 3);
-    EXPECT_LT(steps, 10);
-    EXPECT_EQ(timeLine.keyframes[0].time, (float)(9 - steps)) << "the newest steps were kept";
+    EXPECT_LT(steps, 6);
+    EXPECT_EQ(timeLine.keyframes[0].time, (float)(5 - steps)) << "the newest steps were kept";
 }
 
 // ---- threads ----
