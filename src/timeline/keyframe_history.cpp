@@ -233,13 +233,14 @@ void apply(const Step& s, bool forward) {
     history.seenSelection = currentKeyframe;
 }
 
-// Moves the newest step of `from` over to `to`, applying it on the way.
-bool step(std::deque<Step>* undoFrom, std::vector<Step>* redoFrom, bool forward) {
+// Undoes the newest undo step (or redoes the newest redo step) and moves it
+// over to the other side.
+bool takeStep(bool forward) {
     if (!history.started) return false;
     closeEverything();
-    if (forward ? redoFrom->empty() : undoFrom->empty()) return false;
-    Step s = forward ? std::move(redoFrom->back()) : std::move(undoFrom->back());
-    if (forward) redoFrom->pop_back(); else undoFrom->pop_back();
+    if (forward ? history.redo.empty() : history.undo.empty()) return false;
+    Step s = std::move(forward ? history.redo.back() : history.undo.back());
+    if (forward) history.redo.pop_back(); else history.undo.pop_back();
     if (!fits(s, forward ? s.before.size() : s.after.size())) {
         // The list is not the one the step was made on: nothing left is safe to apply.
         resetKeyframeHistory();
@@ -298,8 +299,8 @@ void recordControllerValue(int index, int32_t keyframe, float before, float afte
     if (keyframe >= 0 && (size_t)keyframe < history.seen.size()) history.seen[keyframe].values[index] = after;
 }
 
-bool undoKeyframeEdit() { return step(&history.undo, &history.redo, false); }
-bool redoKeyframeEdit() { return step(&history.undo, &history.redo, true); }
+bool undoKeyframeEdit() { return takeStep(false); }
+bool redoKeyframeEdit() { return takeStep(true); }
 
 bool canUndoKeyframeEdit() {
     if (!history.started) return false;
