@@ -43,14 +43,24 @@ std::vector<std::string> valuesOf(const std::string& script, int index) {
     return values;
 }
 
+// Starts the private JACK server. Without one a test cannot run: it is
+// skipped, except under CI, where that is a failure.
+#define START_JACK_OR_SKIP(jack)                                      \
+    do {                                                              \
+        std::string whyNot;                                           \
+        if (!(jack).start(&whyNot)) {                                 \
+            if (getenv("CI")) FAIL() << "no JACK server: " << whyNot; \
+            GTEST_SKIP() << whyNot;                                   \
+        }                                                             \
+    } while (0)
+
 TEST(MidiEndToEnd, ControllersEditTheKeyframeAndTheSummaryOutlivesTheProgram) {
     e2e::XServer x;
     ASSERT_TRUE(x.ok()) << x.error();
     e2e::Scratch s(3.0, false);
     ASSERT_TRUE(s.ok()) << s.error();
     PrivateJackServer jack;  // JACK_DEFAULT_SERVER now names it, for the program too
-    std::string why;
-    if (!jack.start(&why)) GTEST_SKIP() << why;
+    START_JACK_OR_SKIP(jack);
 
     std::string trigger = s.path("../send-now");
     ChildProcess sender;
@@ -112,11 +122,7 @@ TEST(MidiEndToEnd, CtrlZUndoesTheLastBurstOfOneController) {
     ASSERT_TRUE(s.ok()) << s.error();
     s.write("script.autosave.txt", e2e::scriptText({0.0f, 1.5f, 3.0f}));
     PrivateJackServer jack;
-    std::string why;
-    if (!jack.start(&why)) {
-        if (getenv("CI")) FAIL() << "no JACK server: " << why;
-        GTEST_SKIP() << why;
-    }
+    START_JACK_OR_SKIP(jack);
 
     // Trigger files beside the scratch folder, written in this order.
     const std::vector<std::string> triggers = {"../send-earlier", "../send-burst", "../send-more"};
