@@ -9,9 +9,9 @@
 //   - a change with nothing held (a button, a key, a load) is a step by itself;
 //   - the moves of one controller are one step until it rests for
 //     kControllerRest seconds; each controller has its own, so two knobs
-//     turned together undo separately. Any other change closes them first,
-//     and a controller move closes an open interface step first, so steps
-//     never overlap in the same values.
+//     turned together undo separately (the one moved last first). Any other
+//     change closes them first, and a controller move closes an open
+//     interface step first, so steps never overlap in the same values.
 // A step restores the selection with it: its selection before on undo, after
 // on redo. A new change drops what could be redone. The oldest steps go when
 // the history holds more than kHistoryBudget bytes.
