@@ -50,7 +50,7 @@ TEST(MidiEndToEnd, ControllersEditTheKeyframeAndTheSummaryOutlivesTheProgram) {
     ASSERT_TRUE(s.ok()) << s.error();
     PrivateJackServer jack;  // JACK_DEFAULT_SERVER now names it, for the program too
     std::string why;
-    if (!jack.start(&why)) GTEST_SKIP() << why;
+    if (!jack.start(&why)) SKIP_WITHOUT_SERVER_UNLESS_CI(why);
 
     std::string trigger = s.path("../send-now");
     ChildProcess sender;

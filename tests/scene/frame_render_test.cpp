@@ -121,7 +121,8 @@ void drawFrame(double t, bool editor) {
 class Frame : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!setUpFailure.empty()) GTEST_SKIP() << "no GL context: " << setUpFailure;
+        // A broken fixture or a missing X server fails: nothing here passes untested.
+        if (!setUpFailure.empty()) GTEST_FAIL() << "no GL context: " << setUpFailure;
     }
 };
 
