@@ -9,14 +9,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 "$root/scripts/install-packages.sh"
+"$root/scripts/seed-autosave.sh" demo
 
 if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja
 fi
 cmake --build build
-
-# The editor reads only its autosave; an absent one would start it on two
-# flat keyframes instead of the shipped piece.
-if [[ -f demo/script.txt && ! -e demo/script.autosave.txt && ! -L demo/script.autosave.txt ]]; then
-    cp demo/script.txt demo/script.autosave.txt
-fi
