@@ -149,6 +149,29 @@ TEST_F(Frame, KeyframeValuesReachTheMatricesAndTime) {
     }
 }
 
+// The cloud's draw, seen through the fixture's probes at t = 160 (vignette
+// level 1, no credit): the points blend as premultiplied colours over the
+// clear colour, all 4,096,000 are drawn, and "code.png" (solid blue) is the
+// texture bound while they are.
+TEST_F(Frame, CloudDrawBlendsPremultipliedDrawsEveryPointWithCodePngBound) {
+    setPlainValues();
+    drawFrame(160.0, false);
+    const struct {
+        const char* rule;
+        int x;
+        Rgb expected;
+    } probes[] = {
+        // (0.25, 0.5, 0) x 255 + (89, 64, 38) x (1 - 0.5)
+        {"one, one minus source alpha", 350, {108, 160, 19}},
+        {"\"code.png\" bound during the draw", 360, {0, 0, 255}},
+        {"the last of the 4,096,000 points drawn", 380, {255, 255, 255}},
+    };
+    for (const auto& p : probes) {
+        Rgb got = pixel(p.x, 20);
+        EXPECT_TRUE(near(got, p.expected)) << p.rule << ": " << got << ", expected " << p.expected;
+    }
+}
+
 TEST_F(Frame, VignetteMultipliesByItsLevelAboveOne) {
     setPlainValues();
     const struct {
