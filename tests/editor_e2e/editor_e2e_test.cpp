@@ -237,6 +237,45 @@ TEST(EditorKeyframes, SaveLoadAndValueSliders) {
     EXPECT_EQ(run.s.read("script.txt"), scriptOf(loaded)) << "the end of the run writes the autosave only";
 }
 
+// The keyframe index slider (the default item width, 0.65 of the window)
+// selects a keyframe; "KeyFrame time" moves only an interior one, and never
+// within 0.01 s of a neighbour. Each row selects with the index slider, reads
+// the selection back from the keyframe values, then clicks the time slider.
+TEST(EditorKeyframes, IndexAndTimeSlidersMoveOnlyInteriorKeyframesWithinBounds) {
+    EditorRun run(3.0);
+    std::string why;
+    ASSERT_TRUE(run.start(scriptOf({{0.0f, 0.1f}, {1.0f, 0.3f}, {2.0f, 0.6f}, {3.0f, 0.9f}}), &why)) << why;
+    EditorScreen& e = *run.e;
+    const Rect row = timelineRow(run.layout, kIndexSlider);
+    const Rect index{row.x, row.y, (int)(run.layout.timeline.w * 0.65f), row.h};
+    const Rect time = fullWidthSlider(run.layout, kKeyframeTimeSlider);
+    const struct {
+        int keyframe;       // picked at the middle of its quarter of the index slider
+        float shownValue;   // that keyframe's values
+        float timeFraction; // where the time slider is clicked, 0..1 of the music's length
+    } steps[] = {
+        {2, 0.6f, 0.9f},   // to 2.7 s: inside (1.01, 2.99)
+        {1, 0.3f, 0.95f},  // asks 2.85 s: held at 0.01 s before keyframe 2
+        {0, 0.1f, 0.5f},   // the first keyframe stays at 0
+        {3, 0.9f, 0.1f},   // the last stays at the end
+    };
+    for (const auto& step : steps) {
+        const int x = index.x + index.w * (2 * step.keyframe + 1) / 8;
+        ASSERT_TRUE(e.clickSlider(index, x, index.centreY(), kFrameBound)) << e.why();
+        EXPECT_NEAR(keyframeValue(e, 0), step.shownValue, kValueTolerance) << "keyframe " << step.keyframe;
+        const int tx = time.x + 7 + (int)std::lround((time.w - 14) * step.timeFraction);
+        ASSERT_TRUE(e.clickSlider(time, tx, time.centreY(), kFrameBound)) << e.why();
+    }
+    quitWithEscape(run.x, *run.p, e);
+
+    std::vector<float> times = e2e::scriptTimes(run.s.read("script.autosave.txt"));
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_EQ(times[0], 0.0f) << "the first keyframe never moves";
+    EXPECT_NEAR(times[1], times[2] - 0.01f, 0.001f) << "held 0.01 s before its next neighbour";
+    EXPECT_NEAR(times[2], 2.7f, 0.05f) << "an interior keyframe takes the clicked time";
+    EXPECT_NEAR(times[3], 3.0f, 0.05f) << "the last keyframe never moves";
+}
+
 // A folder named "script.txt": "Save" writes nothing and says why on standard
 // error, "Load" leaves the list as it was, so the autosave keeps the session.
 TEST(EditorKeyframes, SaveAndLoadOnAFolderChangeNothingAndSaySo) {
