@@ -30,9 +30,15 @@ int occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-// Starts the editor in `s` and ends it with Escape; `errors` gets its standard error.
-void runEditorToEscape(const XServer& x, const Scratch& s, const std::string& name, std::string* errors) {
-    Program p(x, s, {"-editor"});
+// An unprivileged user for the rows about permissions (tests run as root,
+// whom no file mode stops).
+const std::vector<std::string> kAsUser = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+
+// Starts the editor in `s` (through `launcher`) and ends it with Escape;
+// `errors` gets its standard error.
+void runEditorToEscape(const XServer& x, const Scratch& s, const std::string& name, std::string* errors,
+                       const std::vector<std::string>& launcher = {}) {
+    Program p(x, s, {"-editor"}, {}, launcher);
     unsigned long w = p.waitForWindow(kStartBound);
     ASSERT_NE(w, 0u) << name << "\n" << p.errors();
     ASSERT_TRUE(x.focus(w));
@@ -78,32 +84,48 @@ TEST(FirstEditorRun, RunShRefusesAnEditorWithoutADisplay) {
 }
 
 // A damaged autosave is told once at start-up, and after the run its bytes
-// are in "script.autosave.txt.bak" whatever the exit autosave wrote.
+// are in "script.autosave.txt.bak" whether or not the exit autosave could
+// write; a failed exit autosave is said too.
 TEST(DamagedAutosave, ToldAtStartUpAndKeptAsTheBackup) {
+    const std::string good = e2e::scriptText({0.0f, 1.0f, 3.0f});
+    const int kFolder = -1;
     struct Case {
         const char* name;
-        std::string bytes;    // the autosave's content; "" with `folder` for none
-        bool folder;          // a folder in the autosave's place
-        const char* told;     // what standard error says at start-up; null for nothing
+        std::string bytes;     // the autosave's content
+        int mode;              // its permissions, or kFolder for a folder in its place
+        bool asUser;           // the editor runs as an unprivileged user who owns the folder
+        const char* told;      // what standard error says at start-up; null for nothing
+        const char* saveSays;  // what it says when the exit autosave fails; null when it succeeds
     };
     const Case cases[] = {
-        {"a good autosave: nothing told, still backed up", e2e::scriptText({0.0f, 1.0f, 3.0f}), false, nullptr},
-        {"empty", "", false, "holds no keyframe"},
-        {"random bytes", std::string("\x8f\x02\xfe garbage \x01\xff\n\x7f", 16), false, "holds no keyframe"},
-        {"a count of 0", "0\n" + e2e::scriptText({0.0f, 3.0f}).substr(2), false, "holds no keyframe"},
-        {"a folder in its place", "", true, "could not be read (not a regular file)"},
+        {"a good autosave: nothing told, still backed up", good, 0644, false, nullptr, nullptr},
+        {"empty", "", 0644, false, "holds no keyframe", nullptr},
+        {"random bytes", std::string("\x8f\x02\xfe garbage \x01\xff\n\x7f", 16), 0644, false, "holds no keyframe",
+         nullptr},
+        {"a count of 0", "0\n" + e2e::scriptText({0.0f, 3.0f}).substr(2), 0644, false, "holds no keyframe", nullptr},
+        {"a folder in its place", "", kFolder, false, "could not be read (not a regular file)", "not a regular file"},
+        {"unreadable for its user (write-only)", good, 0200, true, "could not be read (Permission denied)", nullptr},
+        {"neither readable nor writable for its user", good, 0000, true, "could not be read (Permission denied)",
+         "Permission denied"},
     };
     for (const Case& c : cases) {
         XServer x;
         Scratch s(3.0);
         ASSERT_READY(x, s);
-        if (c.folder) {
-            ASSERT_EQ(mkdir(s.path("script.autosave.txt").c_str(), 0755), 0);
+        const std::string autosave = s.path("script.autosave.txt");
+        if (c.mode == kFolder) {
+            ASSERT_EQ(mkdir(autosave.c_str(), 0755), 0);
         } else {
             s.write("script.autosave.txt", c.bytes);
+            ASSERT_EQ(chmod(autosave.c_str(), c.mode), 0);
+        }
+        if (c.asUser) {
+            // The scratch folder and the one above it (private to root) become the user's.
+            const std::string above = s.dir().substr(0, s.dir().rfind('/'));
+            ASSERT_EQ(e2e::runCommand({"chown", "-R", "65534:65534", above}), 0);
         }
         std::string errors;
-        runEditorToEscape(x, s, c.name, &errors);
+        runEditorToEscape(x, s, c.name, &errors, c.asUser ? kAsUser : std::vector<std::string>{});
         if (c.told) {
             EXPECT_EQ(occurrences(errors, c.told), 1) << c.name << ": told once\n" << errors;
             EXPECT_EQ(occurrences(errors, "\"script.autosave.txt\" " + std::string(c.told)), 1)
@@ -111,15 +133,17 @@ TEST(DamagedAutosave, ToldAtStartUpAndKeptAsTheBackup) {
         } else {
             EXPECT_EQ(occurrences(errors, "script.autosave.txt"), 0) << c.name << "\n" << errors;
         }
-        if (c.folder) {
-            struct stat st;
-            EXPECT_TRUE(stat(s.path("script.autosave.txt").c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                << c.name << ": the folder is left alone";
-            EXPECT_EQ(occurrences(errors, "could not save \"script.autosave.txt\": not a regular file"), 1)
+        if (c.saveSays) {
+            EXPECT_EQ(occurrences(errors, "could not save \"script.autosave.txt\": " + std::string(c.saveSays)), 1)
                 << c.name << ": the failed exit autosave is said\n" << errors;
         } else {
+            EXPECT_EQ(occurrences(errors, "could not save"), 0) << c.name << "\n" << errors;
+        }
+        if (c.mode == kFolder) {
+            struct stat st;
+            EXPECT_TRUE(stat(autosave.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << c.name << ": the folder stays";
+        } else {
             EXPECT_EQ(s.read("script.autosave.txt.bak"), c.bytes) << c.name << ": the backup holds the old bytes";
-            EXPECT_TRUE(s.exists("script.autosave.txt")) << c.name << ": the exit autosave is still written";
         }
     }
 }
