@@ -92,7 +92,7 @@ bool copyBackup(const std::string& target, const std::string& backup, const stru
 }
 
 // Writes through `fd` (closed here); errno tells why when it fails.
-bool writeAll(int fd, int (*write)(FILE*)) {
+bool writeAll(int fd, int (*writeContent)(FILE*)) {
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         int err = errno;
@@ -101,7 +101,7 @@ bool writeAll(int fd, int (*write)(FILE*)) {
         return false;
     }
     errno = 0;
-    bool ok = write(file) == 0;
+    bool ok = writeContent(file) == 0;
     int err = errno;
     if (fflush(file) != 0 && ok) ok = false, err = errno;
     if (fsync(fileno(file)) != 0 && ok) ok = false, err = errno;
@@ -123,7 +123,7 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
     return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-int replaceInPlace(int fd, const std::string& target, bool exists, const struct stat& old, int (*write)(FILE*),
+int replaceInPlace(int fd, const std::string& target, bool exists, const struct stat& old, int (*writeContent)(FILE*),
                    std::string* why) {
     if (exists) copyBackup(target, target + ".bak", old);
     if (fd < 0) fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -133,12 +133,12 @@ int replaceInPlace(int fd, const std::string& target, bool exists, const struct 
         close(fd);
         return failErrno(why, err);
     }
-    return writeAll(fd, write) ? 0 : failErrno(why, errno);
+    return writeAll(fd, writeContent) ? 0 : failErrno(why, errno);
 }
 
 }  // namespace
 
-int replaceFile(const char* path, int (*write)(FILE* file), std::string* why) {
+int replaceFile(const char* path, int (*writeContent)(FILE* file), std::string* why) {
     std::string target;
     int err = 0;
     if (!resolveLinks(path, &target, &err)) return failErrno(why, err);
@@ -163,11 +163,11 @@ int replaceFile(const char* path, int (*write)(FILE* file), std::string* why) {
         unlink(temp.c_str());
         tempFd = -1;
     }
-    if (tempFd < 0) return replaceInPlace(fd, target, exists, old, write, why);
+    if (tempFd < 0) return replaceInPlace(fd, target, exists, old, writeContent, why);
     if (fd >= 0) close(fd);
 
     if (exists && !linkBackup(target, target + ".bak")) copyBackup(target, target + ".bak", old);
-    if (!writeAll(tempFd, write) || rename(temp.c_str(), target.c_str()) != 0) {
+    if (!writeAll(tempFd, writeContent) || rename(temp.c_str(), target.c_str()) != 0) {
         err = errno;
         unlink(temp.c_str());
         return failErrno(why, err);

@@ -1,6 +1,6 @@
 // Replacing a user's file without losing it: the script files' way to disk.
 //
-// replaceFile writes a whole new content for `path` through `write` and keeps
+// replaceFile writes a whole new content for `path` through `writeContent` and keeps
 // the content it replaces as "<file>.bak" (the older backup replaced). A
 // symbolic link stays a link: its target is written, and the backup and the
 // temporary file sit beside the target. The new content goes to a temporary
@@ -23,5 +23,5 @@
 #include <cstdio>
 #include <string>
 
-int replaceFile(const char* path, int (*write)(FILE* file), std::string* why);
+int replaceFile(const char* path, int (*writeContent)(FILE* file), std::string* why);
 FILE* openRegularFile(const char* path, std::string* why);
