@@ -2,6 +2,12 @@
 # Sets up, then plays the demo from demo/. Arguments (-editor, -loop) pass through.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The program takes editor mode from "-editor" anywhere on its command line.
+# An editor under the virtual display below would run unseen, forever.
+if [[ -z "${DISPLAY:-}" && " $* " == *-editor* ]]; then
+    echo "run.sh: the editor needs a display, and DISPLAY is not set." >&2
+    exit 2
+fi
 "$root/scripts/setup.sh"
 
 if [[ ! -x "$root/build/particle-demo" ]]; then

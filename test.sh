@@ -5,6 +5,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
+# The tests' own packages first, so the set-up's build takes the tests; a
+# build configured before they were there is configured again.
+"$root/scripts/install-packages.sh" scripts/packages.txt scripts/test-packages.txt
+if [[ -f build/build.ninja ]]; then cmake -S . -B build >/dev/null; fi
 "$root/scripts/setup.sh"
 
 sanitizer_build() {  # dir, sanitizer, subsystems, test folders

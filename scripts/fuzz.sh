@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 target="${1:?usage: scripts/fuzz.sh script|program-file [seconds]}"
 seconds="${2:-600}"
-"$root/scripts/install-packages.sh"
+"$root/scripts/install-packages.sh" scripts/packages.txt scripts/test-packages.txt
 
 if [[ ! -f build-fuzz/build.ninja ]]; then
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

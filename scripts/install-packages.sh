@@ -1,22 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing, with
-# one apt-get update first, and only when something is missing.
+# Installs the missing Debian packages of the lists given (default:
+# scripts/packages.txt), with one apt-get update first and only when something
+# is missing. A list that holds "clang" also gets the clang runtime (sanitizers,
+# libFuzzer) of the clang installed, whatever its version.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+(($#)) || set -- scripts/packages.txt
 
-missing=()
-while read -r package; do
-    [[ -z "$package" || "$package" == \#* ]] && continue
-    status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done < scripts/packages.txt
+sudo=()
+[[ "$(id -u)" == 0 ]] || sudo=(sudo)
+updated=0
 
-if ((${#missing[@]})); then
+install_missing() {  # package...
+    local missing=() package status
+    for package in "$@"; do
+        status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
+        [[ "$status" == "install ok installed" ]] || missing+=("$package")
+    done
+    ((${#missing[@]})) || return 0
     echo "setup: installing ${missing[*]}"
-    sudo=()
-    [[ "$(id -u)" == 0 ]] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
+    if ((!updated)); then
+        "${sudo[@]}" apt-get update -qq
+        updated=1
+    fi
     # jackd2 asks a question while it installs; answer nothing.
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The runtime package is named after clang's major version ("Debian clang
+# version 14.0.6" -> libclang-rt-14-dev).
+clang_runtime() {
+    local major
+    major="$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
+    [[ -n "$major" ]] || { echo "setup: cannot tell the version of $(command -v clang)" >&2; return 1; }
+    # Before clang 15 some releases shipped the runtime in the common package.
+    if apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
+        echo "libclang-rt-$major-dev"
+    else
+        echo "libclang-common-$major-dev"
+    fi
+}
+
+packages=()
+for list in "$@"; do
+    while read -r package; do
+        [[ -z "$package" || "$package" == \#* ]] && continue
+        packages+=("$package")
+    done < "$list"
+done
+install_missing "${packages[@]}"
+if [[ " ${packages[*]} " == *" clang "* ]]; then
+    install_missing "$(clang_runtime)"
 fi

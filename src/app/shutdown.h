@@ -8,7 +8,8 @@
 //
 // shutDown runs shutdownWindow and then, in editor mode, writes the keyframe
 // list to "script.autosave.txt" (through a temporary file, so a failed save
-// leaves the previous autosave). It runs after every orderly end of the loop
+// leaves the previous autosave, which it keeps as "script.autosave.txt.bak";
+// a failure is said on standard error). It runs after every orderly end of the loop
 // and never after a start-up failure. Main thread.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include "app/music.h"
 #include "app/playback_clock.h"
 #include "app/shutdown.h"
+#include "app/startup_script.h"
 #include "app/window_proc.h"
 #include "common/error_text.h"
 #include "editor/interface_context.h"
@@ -12,7 +13,6 @@
 #include "gpu/texture_manager.h"
 #include "platform/window.h"
 #include "scene/particle_cloud.h"
-#include "timeline/script_file.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -62,7 +62,7 @@ int startUp(int argc, const char* const* argv) {
     startMusic("music.mp3");
     playbackClock.musicLength = musicLengthSeconds();
     appendDefaultKeyframes((float)playbackClock.musicLength);
-    loadScriptFile(playbackClock.editorMode ? "script.autosave.txt" : "script.txt");
+    loadStartupScript(playbackClock.editorMode);
     if (playbackClock.editorMode) playbackClock.loopMode = true;
     return 0;
 }

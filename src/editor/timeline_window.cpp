@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "app/music.h"
 #include "app/playback_clock.h"
@@ -57,7 +58,8 @@ static void drawKeyframeRows() {
     ImGui::SameLine();
     if (ImGui::Button("Delete Keyframe")) deleteKeyframe();
     ImGui::SameLine();
-    if (ImGui::Button("Save")) saveScriptFile(kScriptFile);
+    std::string why;
+    if (ImGui::Button("Save") && saveScriptFile(kScriptFile, &why) != 0) sayScriptFileFailure("save", kScriptFile, why);
     ImGui::SameLine();
     if (ImGui::Button("Load")) loadScriptFile(kScriptFile);
 }

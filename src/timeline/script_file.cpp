@@ -1,15 +1,10 @@
 #include "timeline/script_file.h"
 
-#include <fcntl.h>
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "timeline/file_replace.h"
 #include "timeline/pending_values.h"
 #include "timeline/timeline.h"
 
@@ -54,6 +49,7 @@ long countCap(FILE* file) {
 
 int saveScript(FILE* file) {
     CLocaleScope cLocale;
+    applyPendingValues();  // values moved since the frame's apply belong in the file
     const std::vector<Keyframe>& keys = timeLine.keyframes;
     fprintf(file, "%d\n", (int)keys.size());
     for (const Keyframe& k : keys) {
@@ -92,34 +88,17 @@ void loadScript(FILE* file) {
     }
 }
 
-int saveScriptFile(const char* path) {
-    std::string temp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0) return -1;
-    // mkstemp makes the file private; give it the permissions a new file would get.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+int saveScriptFile(const char* path, std::string* why) { return replaceFile(path, saveScript, why); }
 
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        close(fd);
-        unlink(temp.c_str());
-        return -1;
-    }
-    bool ok = saveScript(file) == 0;
-    ok = fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = fclose(file) == 0 && ok;
-    if (ok && rename(temp.c_str(), path) == 0) return 0;
-    unlink(temp.c_str());
-    return -1;
-}
-
-bool loadScriptFile(const char* path) {
-    FILE* file = fopen(path, "rb");
+bool loadScriptFile(const char* path, std::string* why) {
+    FILE* file = openRegularFile(path, why);
     if (!file) return false;
     loadScript(file);
     fclose(file);
     return true;
+}
+
+void sayScriptFileFailure(const char* action, const char* path, const std::string& why) {
+    fprintf(stderr, "script: could not %s \"%s\": %s\n", action, path, why.c_str());
+    fflush(stderr);
 }

@@ -6,13 +6,16 @@
 // is a number, short data leaves defaults (time 0, values 0.5). Numbers always
 // use "." whatever the process locale.
 //
-// saveScript and loadScript work on a stream the caller opened and closes.
-// saveScriptFile and loadScriptFile open by name: the save goes to a temporary
-// file in the same folder that replaces the old file only when every write
-// succeeded, so a failed save leaves the previous script as it was.
-// Main thread.
+// saveScript and loadScript work on a stream the caller opened and closes;
+// both first apply the values the MIDI thread parked, so a save holds every
+// value moved before it. saveScriptFile and loadScriptFile open by name
+// through file_replace.h: the save keeps the replaced file as "<name>.bak" and
+// never leaves a half-written script; the load takes regular files only.
+// Failures come back with a short reason; sayScriptFileFailure says one on
+// standard error. Main thread.
 #pragma once
 #include <cstdio>
+#include <string>
 
 // Writes the whole list; 0, or -1 when the stream reports a write error.
 int saveScript(FILE* file);
@@ -20,6 +23,8 @@ int saveScript(FILE* file);
 void loadScript(FILE* file);
 
 // 0 when `path` now holds the list; -1 (old file untouched) otherwise.
-int saveScriptFile(const char* path);
+int saveScriptFile(const char* path, std::string* why = nullptr);
 // True when `path` could be opened and was read; false leaves the list alone.
-bool loadScriptFile(const char* path);
+bool loadScriptFile(const char* path, std::string* why = nullptr);
+// One line on standard error: `action` ("save", "read") the file and why not.
+void sayScriptFileFailure(const char* action, const char* path, const std::string& why);

@@ -465,9 +465,10 @@ bool Scratch::waitForFile(const std::string& name, double timeoutSeconds, const 
 // ---- Program ----
 
 Program::Program(const XServer& x, const Scratch& s, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env)
+                 const std::vector<std::string>& env, const std::vector<std::string>& launcher)
     : x_(x), s_(s) {
-    std::vector<std::string> argv = {programPath()};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(programPath());
     argv.insert(argv.end(), args.begin(), args.end());
     // The silent output keeps exact time and makes no sound; only this
     // server is used, whatever the test's own environment holds.

@@ -153,8 +153,10 @@ private:
 // The program under test, started in the scratch folder on the X server.
 class Program {
 public:
+    // `launcher`, when given, is the command the program is started through
+    // (e.g. setpriv, to run it as another user).
     Program(const XServer& x, const Scratch& s, const std::vector<std::string>& args = {},
-            const std::vector<std::string>& env = {});
+            const std::vector<std::string>& env = {}, const std::vector<std::string>& launcher = {});
     ~Program();  // kills it when it still runs
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

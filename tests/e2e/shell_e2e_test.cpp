@@ -90,6 +90,48 @@ TEST(StartUpFailure, ShaderFailureShowsItsBoxAndWritesNothing) {
     EXPECT_EQ(s.read("script.autosave.txt"), autosave);
 }
 
+// The texture manager's failures stop start-up with their box; with 60
+// images (the demo's and copies) start-up goes on.
+TEST(StartUpFailure, TextureFailureShowsItsBoxAndWritesNothing) {
+    struct Case {
+        const char* name;
+        int images;           // the demo's images plus copies up to this many; 0 empties the folder
+        const char* message;  // null: start-up succeeds
+    };
+    const Case cases[] = {
+        {"a folder with no image", 0, "There are no textures in textures/"},
+        {"61 images", 61, "Too many textures."},
+        {"60 images", 60, nullptr},
+    };
+    for (const Case& c : cases) {
+        XServer x;
+        Scratch s(3.0);
+        ASSERT_READY(x, s);
+        std::string fill = c.images == 0 ? "rm -f textures/*.png"
+                                         : "n=$(ls textures/*.png | wc -l); while [ $n -lt " +
+                                               std::to_string(c.images) +
+                                               " ]; do cp textures/code.png textures/copy$n.png; n=$((n+1)); done";
+        ASSERT_EQ(e2e::runCommand({"sh", "-c", "cd '" + s.dir() + "' && " + fill}), 0) << c.name;
+        const std::vector<std::string> before = s.list();
+
+        Program p(x, s, {"-editor"});
+        if (!c.message) {
+            unsigned long w = p.waitForWindow(kStartBound);
+            ASSERT_NE(w, 0u) << c.name << "\n" << p.errors();
+            ASSERT_TRUE(x.focus(w));
+            ASSERT_TRUE(x.key("Escape"));
+            EXPECT_EQ(p.waitForExit(kExitBound), 0) << c.name;
+            EXPECT_FALSE(contains(p.errors(), "Texture Manager Load")) << c.name << "\n" << p.errors();
+            continue;
+        }
+        ASSERT_TRUE(x.answerMessageBox("Texture Manager Load", kStartBound)) << c.name << "\n" << p.errors();
+        EXPECT_EQ(p.waitForExit(kExitBound), 0) << c.name;
+        EXPECT_TRUE(contains(p.errors(), "Texture Manager Load: ")) << c.name << "\n" << p.errors();
+        EXPECT_TRUE(contains(p.errors(), c.message)) << c.name << "\n" << p.errors();
+        EXPECT_EQ(s.list(), before) << c.name << ": no autosave, no imgui.ini after a start-up failure";
+    }
+}
+
 // ---- the end of the music, both modes ----
 
 TEST(EndOfMusic, PlayerQuitsBeforeTheEndAndWritesNothing) {

@@ -4,6 +4,7 @@
 // from the screen (slider grabs, colours) and from the files the program
 // writes ("script.txt" from Save, "script.autosave.txt" at the end).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -182,6 +183,7 @@ TEST(EditorKeyframes, PreviousNextAndDeleteFollowTheSelection) {
 // changes nothing that lasts.
 TEST(EditorKeyframes, SaveLoadAndValueSliders) {
     EditorRun run(3.0);
+    const std::string demoScript = run.s.read("script.txt");
     std::string why;
     const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
     ASSERT_TRUE(run.start(started, &why)) << why;
@@ -194,6 +196,7 @@ TEST(EditorKeyframes, SaveLoadAndValueSliders) {
     ASSERT_TRUE(e.click(row[kSave], kFrameBound)) << e.why();
     ASSERT_TRUE(run.s.waitForFile("script.txt", kFrameBound));
     EXPECT_EQ(run.s.read("script.txt"), started);
+    EXPECT_EQ(run.s.read("script.txt.bak"), demoScript) << "Save keeps the file it replaced";
 
     // Another list under the same name; keyframe 1 of it has 0.3 everywhere.
     const std::vector<Key> loaded = {{0.0f, 0.1f}, {1.0f, 0.3f}, {2.0f, 0.6f}, {3.0f, 0.9f}};
@@ -232,6 +235,71 @@ TEST(EditorKeyframes, SaveLoadAndValueSliders) {
     quitWithEscape(run.x, *run.p, e);
     EXPECT_EQ(run.s.read("script.autosave.txt"), scriptOf(loaded, {{1, 12, 1.0f}}));
     EXPECT_EQ(run.s.read("script.txt"), scriptOf(loaded)) << "the end of the run writes the autosave only";
+}
+
+// The keyframe index slider (the default item width, 0.65 of the window)
+// selects a keyframe; "KeyFrame time" moves only an interior one, and never
+// within 0.01 s of a neighbour. Each row selects with the index slider, reads
+// the selection back from the keyframe values, then clicks the time slider.
+TEST(EditorKeyframes, IndexAndTimeSlidersMoveOnlyInteriorKeyframesWithinBounds) {
+    EditorRun run(3.0);
+    std::string why;
+    ASSERT_TRUE(run.start(scriptOf({{0.0f, 0.1f}, {1.0f, 0.3f}, {2.0f, 0.6f}, {3.0f, 0.9f}}), &why)) << why;
+    EditorScreen& e = *run.e;
+    const Rect row = timelineRow(run.layout, kIndexSlider);
+    const Rect index{row.x, row.y, (int)(run.layout.timeline.w * 0.65f), row.h};
+    const Rect time = fullWidthSlider(run.layout, kKeyframeTimeSlider);
+    const struct {
+        int keyframe;       // picked at the middle of its quarter of the index slider
+        float shownValue;   // that keyframe's values
+        float timeFraction; // where the time slider is clicked, 0..1 of the music's length
+    } steps[] = {
+        {2, 0.6f, 0.9f},   // to 2.7 s: inside (1.01, 2.99)
+        {1, 0.3f, 0.95f},  // asks 2.85 s: held at 0.01 s before keyframe 2
+        {0, 0.1f, 0.5f},   // the first keyframe stays at 0
+        {3, 0.9f, 0.1f},   // the last stays at the end
+    };
+    for (const auto& step : steps) {
+        const int x = index.x + index.w * (2 * step.keyframe + 1) / 8;
+        ASSERT_TRUE(e.clickSlider(index, x, index.centreY(), kFrameBound)) << e.why();
+        EXPECT_NEAR(keyframeValue(e, 0), step.shownValue, kValueTolerance) << "keyframe " << step.keyframe;
+        const int tx = time.x + 7 + (int)std::lround((time.w - 14) * step.timeFraction);
+        ASSERT_TRUE(e.clickSlider(time, tx, time.centreY(), kFrameBound)) << e.why();
+    }
+    quitWithEscape(run.x, *run.p, e);
+
+    std::vector<float> times = e2e::scriptTimes(run.s.read("script.autosave.txt"));
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_EQ(times[0], 0.0f) << "the first keyframe never moves";
+    EXPECT_NEAR(times[1], times[2] - 0.01f, 0.001f) << "held 0.01 s before its next neighbour";
+    EXPECT_NEAR(times[2], 2.7f, 0.05f) << "an interior keyframe takes the clicked time";
+    EXPECT_NEAR(times[3], 3.0f, 0.05f) << "the last keyframe never moves";
+}
+
+// A folder named "script.txt": "Save" writes nothing and says why on standard
+// error, "Load" leaves the list as it was, so the autosave keeps the session.
+TEST(EditorKeyframes, SaveAndLoadOnAFolderChangeNothingAndSaySo) {
+    EditorRun run(3.0);
+    run.s.remove("script.txt");
+    ASSERT_EQ(mkdir(run.s.path("script.txt").c_str(), 0755), 0);
+    std::string why;
+    const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
+    ASSERT_TRUE(run.start(started, &why)) << why;
+    EditorScreen& e = *run.e;
+    std::vector<Rect> row = e.buttons(kKeyframeButtons);
+    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
+
+    ASSERT_TRUE(e.click(row[kSave], kFrameBound)) << e.why();
+    const std::string said = "could not save \"script.txt\": not a regular file";
+    EXPECT_TRUE(e2e::waitUntil([&] { return contains(run.p->errors(), said); }, kFrameBound)) << run.p->errors();
+    ASSERT_TRUE(e.click(row[kLoad], kFrameBound)) << e.why();
+    EXPECT_NEAR(keyframeValue(e, 0), 0.2f, kValueTolerance) << "the list is the one the run started with";
+    quitWithEscape(run.x, *run.p, e);
+
+    EXPECT_EQ(run.s.read("script.autosave.txt"), started) << "no keyframe lost to the folder";
+    struct stat st;
+    EXPECT_TRUE(stat(run.s.path("script.txt").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << "the folder stays";
+    EXPECT_FALSE(run.s.exists("script.txt.bak")) << "a folder is not backed up";
 }
 
 // ---- undo and redo ----

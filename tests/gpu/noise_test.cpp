@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +23,35 @@ void makeNoiseOnce() {
     made = true;
 }
 
+// The blur window from its definition, each step a 32-bit result, without
+// the program's helper.
+void referenceKernel(float w[kNoiseKernelSize]) {
+    for (int i = 0; i < kNoiseKernelSize; ++i) {
+        volatile float angle = (float)i * 0.03125f;
+        angle = angle * 2.0f;
+        angle = angle * 3.1415925f;
+        volatile float cosine = (float)std::cos((double)angle);
+        w[i] = 1.0f - cosine;
+    }
+    volatile float sum = 0.0f;
+    for (int i = 0; i < kNoiseKernelSize; ++i) sum = sum + w[i];
+    for (int i = 0; i < kNoiseKernelSize; ++i) w[i] = w[i] / sum;
+}
+
+// The C standard's example rand from seed 1, written out here.
+struct ReferenceRand {
+    uint32_t state = 1;
+    int next() {
+        state = state * 1103515245u + 12345u;
+        return (int)((state >> 16) & 0x7fff);
+    }
+};
+
 // Reference blur written straight from the definition: index arithmetic
 // modulo 256 where the program tiles, x first, then y, taps in order.
 std::vector<float> referenceNoise2D(const std::vector<float>& raw) {
     float w[kNoiseKernelSize];
-    makeBlurKernel(w);
+    referenceKernel(w);
     const int n = kNoise2DSize;
     std::vector<float> alongX(kNoise2DCount), result(kNoise2DCount);
     for (int y = 0; y < n; ++y)
@@ -112,12 +137,20 @@ TEST(BlurKernel, RaisedCosineNormalisedToOne) {
         EXPECT_NEAR(w[i], w[kNoiseKernelSize - i], symmetry) << "w(" << i << ") against w(" << 32 - i << ")";
 }
 
+TEST(BlurKernel, SameBitsAsTheDefinition) {
+    float got[kNoiseKernelSize], expected[kNoiseKernelSize];
+    makeBlurKernel(got);
+    referenceKernel(expected);
+    for (int i = 0; i < kNoiseKernelSize; ++i)
+        EXPECT_EQ(memcmp(&got[i], &expected[i], sizeof(float)), 0) << "w(" << i << "): " << got[i] << " != " << expected[i];
+}
+
 TEST(Noise2D, MatchesTheWrappedBlurOfTheFirstDraws) {
     makeNoiseOnce();
-    NoiseRandom source = {kNoiseRandomSeed};
+    ReferenceRand source;
     std::vector<float> raw(kNoise2DCount);
     for (float& v : raw) {
-        float draw = (float)noiseRandom(&source);
+        volatile float draw = (float)source.next();
         v = draw / 32767.0f;
     }
     std::vector<float> expected = referenceNoise2D(raw);
@@ -176,11 +209,11 @@ TEST(Noise2D, RepeatsWithoutASeam) {
 
 TEST(Noise3D, TakesTheNextDrawsCentredOnZero) {
     makeNoiseOnce();
-    NoiseRandom source = {kNoiseRandomSeed};
-    for (int i = 0; i < kNoise2DCount; ++i) noiseRandom(&source);
+    ReferenceRand source;
+    for (int i = 0; i < kNoise2DCount; ++i) source.next();
     double sum = 0.0;
     for (int i = 0; i < kNoise3DCount; ++i) {
-        float draw = (float)noiseRandom(&source);
+        volatile float draw = (float)source.next();
         float unit = draw / 32767.0f;
         ASSERT_EQ(noise3DValues[i], unit - 0.5f) << "value " << i;
         ASSERT_GE(noise3DValues[i], -0.5f);

@@ -117,6 +117,44 @@ TEST_F(TextureManagerTest, GeneratedEntriesComeFirstThenImagesByName) {
     }
 }
 
+GLint textureParameter(GLenum target, GLuint texture, GLenum name) {
+    GLint value = -1;
+    glBindTexture(target, texture);
+    glGetTexParameteriv(target, name, &value);
+    return value;
+}
+
+// Sampling as each entry's users expect it: the targets and images clamp at
+// their edges, the noise tiles; every entry filters linearly (level 0 only).
+TEST_F(TextureManagerTest, EveryEntrySamplesWithItsFiltersAndWrapModes) {
+    writePng("textures/code.png", 4, 4, {255, 255, 255, 255});
+    ErrorText errorText = "";
+    ASSERT_EQ(loadTextures(errorText), 0) << errorText;
+    const struct {
+        const char* name;
+        GLenum target;
+        GLint wrap;  // on S, T (and R for the 3D texture)
+    } entries[] = {
+        {"renderTarget", GL_TEXTURE_2D, GL_CLAMP_TO_EDGE},
+        {"smallTarget", GL_TEXTURE_2D, GL_CLAMP_TO_EDGE},
+        {"noise2D", GL_TEXTURE_2D, GL_REPEAT},
+        {"noise3D", GL_TEXTURE_3D, GL_REPEAT},
+        {"code.png", GL_TEXTURE_2D, GL_CLAMP_TO_EDGE},
+    };
+    for (const auto& e : entries) {
+        GLuint texture = 0;
+        ASSERT_EQ(findTexture(e.name, &texture, errorText), 0) << e.name;
+        EXPECT_EQ(textureParameter(e.target, texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR) << e.name;
+        EXPECT_EQ(textureParameter(e.target, texture, GL_TEXTURE_MAG_FILTER), GL_LINEAR) << e.name;
+        EXPECT_EQ(textureParameter(e.target, texture, GL_TEXTURE_WRAP_S), e.wrap) << e.name;
+        EXPECT_EQ(textureParameter(e.target, texture, GL_TEXTURE_WRAP_T), e.wrap) << e.name;
+        if (e.target == GL_TEXTURE_3D) {
+            EXPECT_EQ(textureParameter(e.target, texture, GL_TEXTURE_WRAP_R), e.wrap) << e.name;
+        }
+    }
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 TEST_F(TextureManagerTest, LoadingLeavesNoise3DBoundAndImagesEnabled) {
     writePng("textures/x.png", 1, 1, {1, 2, 3, 255});
     ErrorText errorText = "";

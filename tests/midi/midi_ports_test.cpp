@@ -75,7 +75,7 @@ TEST(MidiPorts, WithoutAnyServiceThereAreNoDevicesAndNothingIsPrinted) {
 TEST(MidiPorts, JackShortMessagesArrivePackedAndTheRestStaysOut) {
     PrivateJackServer jack;
     std::string why;
-    if (!jack.start(&why)) GTEST_SKIP() << why;
+    if (!jack.start(&why)) SKIP_WITHOUT_SERVER_UNLESS_CI(why);
 
     ChildProcess sender;
     ASSERT_TRUE(sender.start({MIDI_SENDER_PATH, "ports-test-sender", "60",
@@ -119,7 +119,7 @@ TEST(MidiPorts, JackShortMessagesArrivePackedAndTheRestStaysOut) {
 TEST(MidiPorts, ClosingAfterTheServerWentAwayReturns) {
     PrivateJackServer jack;
     std::string why;
-    if (!jack.start(&why)) GTEST_SKIP() << why;
+    if (!jack.start(&why)) SKIP_WITHOUT_SERVER_UNLESS_CI(why);
     ChildProcess sender;
     ASSERT_TRUE(sender.start({MIDI_SENDER_PATH, "gone-sender", "60", "176,14,64"}, nullptr, true));
     std::string line;

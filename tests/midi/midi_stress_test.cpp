@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ TEST(MidiStress, MessagesWhileTheListChanges) {
     second.join();
     applyPendingValues();
     unlink(path);
+    unlink((std::string(path) + ".bak").c_str());  // the save keeps the file it replaced
 
     EXPECT_GT(sent.load(), 0);
     for (const Keyframe& k : timeLine.keyframes)

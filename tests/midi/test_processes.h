@@ -3,6 +3,7 @@
 // whose standard output the test reads line by line. Every wait has a bound.
 // Main thread of a test process.
 #pragma once
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ private:
     ChildProcess server_;
     std::string display_;
 };
+
+// For a test whose server would not start: skipped on a developer's machine,
+// a failure when CI is set, so a green CI run never hides untested MIDI.
+#define SKIP_WITHOUT_SERVER_UNLESS_CI(why)                                        \
+    do {                                                                          \
+        if (std::getenv("CI")) GTEST_FAIL() << (why) << " (CI is set: no skipping)"; \
+        GTEST_SKIP() << (why);                                                    \
+    } while (0)
 
 // `jackd -d dummy` under a private name; sets JACK_DEFAULT_SERVER so that this
 // process and its children use it. start is false (reason in `error`) where

@@ -45,13 +45,10 @@ std::vector<std::string> valuesOf(const std::string& script, int index) {
 
 // Starts the private JACK server. Without one a test cannot run: it is
 // skipped, except under CI, where that is a failure.
-#define START_JACK_OR_SKIP(jack)                                      \
-    do {                                                              \
-        std::string whyNot;                                           \
-        if (!(jack).start(&whyNot)) {                                 \
-            if (getenv("CI")) FAIL() << "no JACK server: " << whyNot; \
-            GTEST_SKIP() << whyNot;                                   \
-        }                                                             \
+#define START_JACK_OR_SKIP(jack)                                                          \
+    do {                                                                                  \
+        std::string whyNot;                                                               \
+        if (!(jack).start(&whyNot)) SKIP_WITHOUT_SERVER_UNLESS_CI("no JACK server: " + whyNot); \
     } while (0)
 
 TEST(MidiEndToEnd, ControllersEditTheKeyframeAndTheSummaryOutlivesTheProgram) {

@@ -121,7 +121,8 @@ void drawFrame(double t, bool editor) {
 class Frame : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!setUpFailure.empty()) GTEST_SKIP() << "no GL context: " << setUpFailure;
+        // A broken fixture or a missing X server fails: nothing here passes untested.
+        if (!setUpFailure.empty()) GTEST_FAIL() << "no GL context: " << setUpFailure;
     }
 };
 
@@ -145,6 +146,29 @@ TEST_F(Frame, KeyframeValuesReachTheMatricesAndTime) {
         Rgb got = pixel(20 + 10 * n, 20);
         EXPECT_NEAR(got.r, level, 1) << "point " << n << (n < 16 ? " (\"r\")" : n < 32 ? " (\"R\")" : " (time)");
         EXPECT_EQ(got.r, got.g) << "point " << n;
+    }
+}
+
+// The cloud's draw, seen through the fixture's probes at t = 160 (vignette
+// level 1, no credit): the points blend as premultiplied colours over the
+// clear colour, all 4,096,000 are drawn, and "code.png" (solid blue) is the
+// texture bound while they are.
+TEST_F(Frame, CloudDrawBlendsPremultipliedDrawsEveryPointWithCodePngBound) {
+    setPlainValues();
+    drawFrame(160.0, false);
+    const struct {
+        const char* rule;
+        int x;
+        Rgb expected;
+    } probes[] = {
+        // (0.25, 0.5, 0) x 255 + (89, 64, 38) x (1 - 0.5)
+        {"one, one minus source alpha", 350, {108, 160, 19}},
+        {"\"code.png\" bound during the draw", 360, {0, 0, 255}},
+        {"the last of the 4,096,000 points drawn", 380, {255, 255, 255}},
+    };
+    for (const auto& p : probes) {
+        Rgb got = pixel(p.x, 20);
+        EXPECT_TRUE(near(got, p.expected)) << p.rule << ": " << got << ", expected " << p.expected;
     }
 }
 

@@ -24,7 +24,7 @@ TEST(FrameMatrices, EveryValueReachesItsElement) {
     overwriteMatrixR(values, bigR);
 
     auto expected = [&](int from) {
-        if (from < 0) return kMatrixElementZero;
+        if (from < 0) return 0.0f;
         if (from >= 100) return values[from - 100] * 0.5f;
         return values[from];
     };
@@ -32,7 +32,6 @@ TEST(FrameMatrices, EveryValueReachesItsElement) {
         EXPECT_EQ(r[k], expected(rFrom[k])) << "\"r\" element " << k;
         EXPECT_EQ(bigR[k], expected(bigRFrom[k])) << "\"R\" element " << k;
     }
-    EXPECT_EQ(kMatrixElementZero, 0.0f);
 }
 
 TEST(FrameVignette, LevelFallsFrom17AndSettlesAtHalf) {

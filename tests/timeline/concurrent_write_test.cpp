@@ -101,6 +101,7 @@ TEST(ConcurrentWrite, StressWithListChanges) {
     writer.join();
     applyPendingValues();
     unlink(path);
+    unlink((std::string(path) + ".bak").c_str());  // the save keeps the file it replaced
     EXPECT_GT(writes.load(), 0);
     for (const Keyframe& k : timeLine.keyframes)
         for (float v : k.values) EXPECT_TRUE(v >= 0.0f && v < 1.0f);

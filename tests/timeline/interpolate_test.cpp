@@ -26,6 +26,35 @@ TEST(BlendWindow, RaisedCosineWithItsOwnConstant) {
     EXPECT_EQ(blendWindow(1.0000001f), 1.0f) << "just above 1 the weight is exactly 1";
 }
 
+// W from its definition, each step a 32-bit result, written without blendWindow.
+float referenceWindow(float x) {
+    if (x < 0.0f) return 0.0f;
+    if (x > 1.0f) return 1.0f;
+    volatile float angle = x * 3.12425f;
+    volatile float cosine = (float)std::cos((double)angle);
+    volatile float half = cosine * 0.5f;
+    return 0.5f - half;
+}
+
+// The same with the product widened to 64 bits: a fault the sweep must see.
+float widenedWindow(float x) {
+    if (x < 0.0f || x > 1.0f) return referenceWindow(x);
+    volatile float cosine = (float)std::cos((double)x * 3.12425);
+    volatile float half = cosine * 0.5f;
+    return 0.5f - half;
+}
+
+TEST(BlendWindow, SameBitsAsTheDefinitionOverItsRange) {
+    int widenedDiffers = 0;
+    for (int i = -1000; i <= 201000; ++i) {
+        float x = (float)i / 200000.0f;
+        float got = blendWindow(x), expected = referenceWindow(x), widened = widenedWindow(x);
+        ASSERT_EQ(memcmp(&got, &expected, sizeof got), 0) << "x = " << x << ": " << got << " != " << expected;
+        widenedDiffers += memcmp(&widened, &expected, sizeof widened) != 0;
+    }
+    EXPECT_GT(widenedDiffers, 0) << "the sweep tells a 64-bit product from the 32-bit one";
+}
+
 TEST(InterpolateValues, WorkedExampleToFourDecimals) {
     // Value 0 of keyframes at 0 s (0.0), 10 s (1.0) and 20 s (0.0).
     setList({keyAt(0, 0.0f), keyAt(10, 1.0f), keyAt(20, 0.0f)});
@@ -53,8 +82,8 @@ TEST(InterpolateValues, SameBitsAsTheStepByStepDefinition) {
         volatile float b = t - k[i].time;
         b = b / d;
         b = b * 0.75f;
-        volatile float w[4] = {blendWindow(0.125f - b), blendWindow(0.875f - b), blendWindow(b + 0.125f),
-                               blendWindow(b - 0.625f)};
+        volatile float w[4] = {referenceWindow(0.125f - b), referenceWindow(0.875f - b), referenceWindow(b + 0.125f),
+                               referenceWindow(b - 0.625f)};
         volatile float num = k[i].values[0] * w[1];
         volatile float term = k[p].values[0] * w[0];
         num = num + term;

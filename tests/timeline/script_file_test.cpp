@@ -178,7 +178,8 @@ TEST_F(ScriptFileOnDisk, SaveReplacesTheFileAndLeavesNoTemporary) {
     setList({keyAt(0), keyAt(4)});
     ASSERT_EQ(saveScriptFile(path.c_str()), 0);
     EXPECT_EQ(readFile(path), saved());
-    EXPECT_EQ(filesIn(dir), 1);
+    EXPECT_EQ(readFile(path + ".bak"), "old") << "the replaced file is kept";
+    EXPECT_EQ(filesIn(dir), 2) << "the file and its backup, no temporary";
 
     setList({}, 5);
     EXPECT_TRUE(loadScriptFile(path.c_str()));
@@ -207,7 +208,7 @@ TEST_F(ScriptFileOnDisk, AFailedSaveLeavesThePreviousFileIntact) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report its failure";
     EXPECT_EQ(readFile(path), previous);
-    EXPECT_EQ(filesIn(dir), 1) << "no temporary file is left behind";
+    EXPECT_EQ(filesIn(dir), 2) << "the file and its backup; no temporary file is left behind";
 }
 
 }  // namespace
