@@ -294,7 +294,9 @@ TEST(CaptureFailure, EndsAtOnceWithOneMessageAndNoFile) {
         SCOPED_TRACE(c.message);
         Scratch s(c.musicSeconds);
         ASSERT_TRUE(s.ok()) << s.error();
-        if (c.folderFirst) ASSERT_EQ(mkdir(s.path(c.folderFirst).c_str(), 0755), 0);
+        if (c.folderFirst) {
+            ASSERT_EQ(mkdir(s.path(c.folderFirst).c_str(), 0755), 0);
+        }
         const std::vector<std::string> before = s.list();
         const std::map<std::string, uint64_t> sums = folderChecksums(s);
         Program p(x, s, c.args, c.env);
