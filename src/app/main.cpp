@@ -5,6 +5,7 @@
 #include "app/main_loop.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "platform/window.h"
 
 int main(int argc, char** argv) {
     // "-capture FILE" renders a video file instead of playing (capture.h);
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     int captureStatus = captureMain(argc, argv);
     if (captureStatus >= 0) return captureStatus;
     if (startUp(argc, argv) != 0) return 0;
+    // From here on every end of an editor run writes the autosave, the X
+    // server going away included.
+    setDisplayLostHandler(saveAutosave);
     runMainLoop();
     shutDown();
     return 0;

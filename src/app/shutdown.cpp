@@ -10,8 +10,12 @@ void shutdownWindow() {
     destroyMainWindow();
 }
 
-void shutDown() {
-    shutdownWindow();
+void saveAutosave() {
     // A failed save is not reported: the shutdown goes on, the old file stays.
     if (playbackClock.editorMode) saveScriptFile("script.autosave.txt");
+}
+
+void shutDown() {
+    shutdownWindow();
+    saveAutosave();
 }

@@ -10,7 +10,11 @@
 // list to "script.autosave.txt" (through a temporary file, so a failed save
 // leaves the previous autosave). It runs after every orderly end of the loop
 // and never after a start-up failure. Main thread.
+//
+// saveAutosave is that last step alone, touching neither the window nor GL:
+// after start-up the program also runs it when the display connection breaks.
 #pragma once
 
 void shutdownWindow();
 void shutDown();
+void saveAutosave();

@@ -70,6 +70,9 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     bool ok() const { return pid_ > 0; }
+    // Ends the server at once (SIGKILL), as a crash would: every client's
+    // connection breaks. The test's own connections must be closed first.
+    void kill();
     const std::string& display() const { return display_; }  // ":N"
     const std::string& error() const { return error_; }       // why it did not start
 
