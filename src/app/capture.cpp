@@ -35,11 +35,11 @@ volatile sig_atomic_t stopRequested = 0;
 
 void requestStop(int signalNumber) { stopRequested = signalNumber; }
 
-// As a shell reports a process ended by that signal: 130 for Ctrl+C, 143 for SIGTERM.
+// As a shell reports a process ended by that signal: 130 for Ctrl+C, 143 for SIGTERM, 129 for SIGHUP.
 int stoppedStatus() { return 128 + (int)stopRequested; }
 
-// Ctrl+C and SIGTERM end the capture in order; a reader that went away
-// fails a write instead of ending the process.
+// Ctrl+C, SIGTERM and a hang-up (the terminal closed) end the capture in
+// order; a reader that went away fails a write instead of ending the process.
 void installSignalHandlers() {
     struct sigaction action = {};
     action.sa_handler = requestStop;
@@ -47,6 +47,7 @@ void installSignalHandlers() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -186,6 +187,16 @@ int drawFrames(const CaptureOptions& options, int total, VideoPipe* pipe) {
     return drawn;
 }
 
+// The pipe of the capture under way, for the end below.
+VideoPipe* openPipe = nullptr;
+
+// Without a display no frame can be finished: nothing is written.
+int failAfterLostDisplay() {
+    if (openPipe) abandonVideoPipe(openPipe);
+    std::fprintf(stderr, "capture: stopped; nothing written\n");
+    return kExitFailed;
+}
+
 // The frames drawn before the stop still make a playable file. An output
 // that already exists is a complete file, perhaps an earlier capture: it
 // stays, and the shorter video goes beside it.
@@ -262,8 +273,10 @@ int runCapture(const CaptureOptions& options) {
     // ffmpeg first: a missing program or an output folder that takes no
     // file is told before the long start-up. It waits for the first frame.
     VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
-    VideoPipe pipe;
+    static VideoPipe pipe;
     if (openVideoPipe(&pipe, settings, error, sizeof error) != 0) return fail(error);
+    openPipe = &pipe;
+    setDisplayLostHandler(failAfterLostDisplay);
     if (loadCaptureContent(options, musicLength, error, sizeof error) != 0) {
         releaseCaptureContent();
         abandonVideoPipe(&pipe);

@@ -16,8 +16,8 @@
 // shorter video goes beside it ("out.partial.mp4"). Every failure is one line
 // on standard error and removes what was half-written. Exit status: 0 done,
 // 1 failed, 2 a bad command line or a refused output (capture_output.h), 130
-// stopped by Ctrl+C and 143 by SIGTERM (a file holds the frames done). Main
-// thread; one writer thread feeds ffmpeg.
+// stopped by Ctrl+C, 143 by SIGTERM and 129 by SIGHUP (a file holds the
+// frames done). Main thread; one writer thread feeds ffmpeg.
 #pragma once
 #include <cstddef>
 

@@ -7,6 +7,15 @@
 #include "app/startup.h"
 #include "platform/window.h"
 
+namespace {
+// The X server went away: the keyframes still reach the disk, and the run
+// ends as every run of the program does.
+int endAfterLostDisplay() {
+    saveAutosave();
+    return 0;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     // "-capture FILE" renders a video file instead of playing (capture.h);
     // without it the line goes to the player untouched.
@@ -15,7 +24,7 @@ int main(int argc, char** argv) {
     if (startUp(argc, argv) != 0) return 0;
     // From here on every end of an editor run writes the autosave, the X
     // server going away included.
-    setDisplayLostHandler(saveAutosave);
+    setDisplayLostHandler(endAfterLostDisplay);
     runMainLoop();
     shutDown();
     return 0;

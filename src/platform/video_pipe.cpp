@@ -190,6 +190,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     sigaddset(&signals, SIGPIPE);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &signals);
 
     std::vector<std::string> arguments = ffmpegArguments(settings, pipe->temporaryPath);

@@ -60,10 +60,10 @@ void swapMainWindow();
 void hideCursor();
 
 // Run once when the connection to the display breaks (the X server went
-// away), after which the process ends with status 0 without returning to
-// its caller. The handler must touch neither the window system nor GL: both
-// are gone. Null (the default) just ends the process.
-void setDisplayLostHandler(void (*handler)());
+// away); the process then ends, without returning to its caller, with the
+// status the handler returns. The handler must touch neither the window
+// system nor GL: both are gone. Null (the default) ends it with status 1.
+void setDisplayLostHandler(int (*handler)());
 
 // Next pending event, without waiting; false when the queue is empty.
 // A hang-up (SIGHUP: the terminal closed) arrives as a CloseRequest.

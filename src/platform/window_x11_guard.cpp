@@ -11,7 +11,8 @@
 // A broken connection (the X server ended) is another matter: Xlib calls its
 // I/O error handler and ends the process when that returns, and no later X
 // or GL call could succeed. Ours runs the display-lost handler the program
-// set (which must touch neither X nor GL), then ends the process itself.
+// set (which must touch neither X nor GL), then ends the process itself with
+// the status the handler gives (1, as Xlib would, without one).
 // Main thread (Xlib calls the handler on the thread that made the request).
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -27,20 +28,22 @@ namespace {
 
 using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
 
-void (*displayLostHandler)() = nullptr;
+int (*displayLostHandler)() = nullptr;
 bool ioHandlerInstalled = false;
 
 int onXIOError(Display*) {
     static bool ending = false;
+    // Xlib's own answer: a failure.
+    static int status = 1;
     if (!ending) {
         ending = true;
         fprintf(stderr, "the connection to the display was lost\n");
         fflush(stderr);
-        if (displayLostHandler) displayLostHandler();
+        if (displayLostHandler) status = displayLostHandler();
     }
     // Exit handlers would reach the dead connection again (GL, SDL, Xlib).
     fflush(nullptr);
-    _exit(0);
+    _exit(status);
 }
 
 XErrorHandlerFunction previousHandler = nullptr;
@@ -99,4 +102,4 @@ bool x11WindowGone(const SDL_Event* event) {
     return windowGone.load();
 }
 
-void setDisplayLostHandler(void (*handler)()) { displayLostHandler = handler; }
+void setDisplayLostHandler(int (*handler)()) { displayLostHandler = handler; }

@@ -238,7 +238,7 @@ TEST(CaptureStop, OverAnExistingFileKeepsItAndPutsTheFramesBeside) {
     struct Case {
         int signal;
         int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     XServer x(640, 480);
     ASSERT_TRUE(x.ok()) << x.error();
     for (const Case& c : cases) {

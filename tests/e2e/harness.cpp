@@ -482,7 +482,8 @@ Program::Program(const XServer& x, const Scratch& s, const std::vector<std::stri
     // server is used, whatever the test's own environment holds.
     std::vector<std::string> fullEnv = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="};
     fullEnv.insert(fullEnv.end(), env.begin(), env.end());
-    pid_ = spawn(argv, fullEnv, s.dir(), s.programOutput(), s.programErrors());
+    number_ = s.nextProgram();
+    pid_ = spawn(argv, fullEnv, s.dir(), s.programOutput(number_), s.programErrors(number_));
 }
 
 Program::~Program() { kill(); }
@@ -524,7 +525,7 @@ void Program::kill() {
     pid_ = -pid_;
 }
 
-std::string Program::errors() const { return readWhole(s_.programErrors()); }
+std::string Program::errors() const { return readWhole(s_.programErrors(number_)); }
 
 // ---- scripts ----
 

@@ -16,6 +16,7 @@ namespace {
 using e2e::Image;
 using namespace editor_e2e;
 
+const double kStartBound = 120;
 const double kFrameBound = 90;
 const double kExitBound = 90;
 
@@ -96,17 +97,21 @@ TEST(SharedAutosave, ASecondEditorInTheFolderSaysSo) {
     EditorRun first(3.0);
     std::string why;
     ASSERT_TRUE(first.start("", &why)) << why;
-    e2e::Program second(first.x, first.s, {"-editor"});
-    EditorScreen secondScreen(first.x, second, first.layout);
-    ASSERT_TRUE(secondScreen.start(kFrameBound)) << secondScreen.why();
+    // Read now: the second editor's window will cover the first one's.
+    EXPECT_FALSE(showsNotice(first.e->picture())) << "no notice in the first";
 
+    e2e::Program second(first.x, first.s, {"-editor"});
     const std::string said = "Another editor (process " + std::to_string(first.p->pid()) +
                              ") is working in this folder. Both write \"script.autosave.txt\" when they end: the "
                              "last one to quit wins.";
+    // Said at the end of its start-up, before its first frame.
+    EXPECT_TRUE(e2e::waitUntil([&] { return contains(second.errors(), said) || !second.running(); }, kStartBound))
+        << second.errors();
     EXPECT_TRUE(contains(second.errors(), said)) << second.errors();
-    EXPECT_FALSE(contains(first.p->errors(), "Another editor")) << first.p->errors();
+    EditorScreen secondScreen(first.x, second, first.layout);
+    ASSERT_TRUE(secondScreen.start(kFrameBound)) << secondScreen.why();
     EXPECT_TRUE(secondScreen.waitForPicture(showsNotice, kFrameBound)) << "the notice in the second editor";
-    EXPECT_FALSE(showsNotice(first.e->picture())) << "no notice in the first";
+    EXPECT_FALSE(contains(first.p->errors(), "Another editor")) << first.p->errors();
 
     ASSERT_TRUE(first.x.focus(secondScreen.window()));
     ASSERT_TRUE(first.x.key("Escape"));
