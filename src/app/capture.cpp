@@ -109,7 +109,11 @@ void stopWriter(FrameWriter* writer, std::thread* thread) {
     thread->join();
 }
 
+// True while the progress line waits for its end.
+bool progressLineOpen = false;
+
 void printProgress(int done, int total, double started) {
+    progressLineOpen = true;
     double elapsed = secondsNow() - started;
     double rate = elapsed > 0.0 ? (double)done / elapsed : 0.0;
     int left = rate > 0.0 ? (int)((double)(total - done) / rate + 0.5) : 0;
@@ -183,7 +187,8 @@ int drawFrames(const CaptureOptions& options, int total, VideoPipe* pipe) {
         }
     }
     stopWriter(&writer, &thread);
-    if (drawn > 0) std::fprintf(stderr, "\n");  // ends the progress line
+    if (progressLineOpen) std::fprintf(stderr, "\n");
+    progressLineOpen = false;
     return drawn;
 }
 
@@ -193,7 +198,8 @@ VideoPipe* openPipe = nullptr;
 // Without a display no frame can be finished: nothing is written.
 int failAfterLostDisplay() {
     if (openPipe) abandonVideoPipe(openPipe);
-    std::fprintf(stderr, "capture: stopped; nothing written\n");
+    std::fprintf(stderr, "%scapture: the connection to the display was lost; nothing written\n",
+                 progressLineOpen ? "\n" : "");
     return kExitFailed;
 }
 

@@ -1,6 +1,8 @@
 // particle-demo: plays "music.mp3" with the keyframed point cloud, or, with
 // "-editor", runs the keyframe editor around it; both always exit with status
 // 0. "-capture FILE" writes the demonstration to a video file instead.
+#include <cstdio>
+
 #include "app/capture.h"
 #include "app/main_loop.h"
 #include "app/shutdown.h"
@@ -11,6 +13,7 @@ namespace {
 // The X server went away: the keyframes still reach the disk, and the run
 // ends as every run of the program does.
 int endAfterLostDisplay() {
+    std::fprintf(stderr, "the connection to the display was lost\n");
     saveAutosave();
     return 0;
 }

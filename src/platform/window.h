@@ -11,7 +11,7 @@
 // the native event so that the interface backend can read it first.
 // Main thread only. Failures return false / -1; nothing here prints except
 // showMessageBox, which also writes caption and text to standard error, and
-// the one line that says the display connection was lost.
+// the line for a lost display when nobody else says it.
 #pragma once
 #include <cstdint>
 
@@ -61,8 +61,9 @@ void hideCursor();
 
 // Run once when the connection to the display breaks (the X server went
 // away); the process then ends, without returning to its caller, with the
-// status the handler returns. The handler must touch neither the window
-// system nor GL: both are gone. Null (the default) ends it with status 1.
+// status the handler returns. The handler tells the user, and must touch
+// neither the window system nor GL: both are gone. Null (the default) prints
+// "the connection to the display was lost" and ends with status 1.
 void setDisplayLostHandler(int (*handler)());
 
 // Next pending event, without waiting; false when the queue is empty.

@@ -11,8 +11,9 @@
 // A broken connection (the X server ended) is another matter: Xlib calls its
 // I/O error handler and ends the process when that returns, and no later X
 // or GL call could succeed. Ours runs the display-lost handler the program
-// set (which must touch neither X nor GL), then ends the process itself with
-// the status the handler gives (1, as Xlib would, without one).
+// set (which must touch neither X nor GL, and says what happened), then ends
+// the process itself with the status the handler gives; without one it says
+// so itself and ends with 1, as Xlib would.
 // Main thread (Xlib calls the handler on the thread that made the request).
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -37,9 +38,8 @@ int onXIOError(Display*) {
     static int status = 1;
     if (!ending) {
         ending = true;
-        fprintf(stderr, "the connection to the display was lost\n");
-        fflush(stderr);
         if (displayLostHandler) status = displayLostHandler();
+        else fprintf(stderr, "the connection to the display was lost\n");
     }
     // Exit handlers would reach the dead connection again (GL, SDL, Xlib).
     fflush(nullptr);

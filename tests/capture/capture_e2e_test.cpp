@@ -265,6 +265,26 @@ TEST(CaptureStop, OverAnExistingFileKeepsItAndPutsTheFramesBeside) {
     }
 }
 
+// The X server going away mid-capture: no frame can be finished, so the
+// capture fails, leaves no file behind and an existing output as it was.
+TEST(CaptureStop, ALostDisplayFailsAndWritesNothing) {
+    XServer x(640, 480);
+    Scratch s(30.0);
+    ASSERT_TRUE(x.ok()) << x.error();
+    ASSERT_TRUE(s.ok()) << s.error();
+    s.write("out.mp4", "an earlier video");
+    const std::map<std::string, uint64_t> before = folderChecksums(s);
+    Program p(x, s, {"-capture", "out.mp4", "-fps", "5", "-size", "160x90"});
+    ASSERT_TRUE(e2e::waitUntil([&] { return contains(p.errors(), "frame 3 of 150") || !p.running(); },
+                               kCaptureBound, 0.1))
+        << p.errors();
+    x.kill();
+    EXPECT_EQ(p.waitForExit(kCaptureBound), 1) << p.errors();
+    EXPECT_TRUE(contains(p.errors(), "\ncapture: the connection to the display was lost; nothing written\n"))
+        << p.errors();
+    EXPECT_EQ(folderChecksums(s), before);
+}
+
 // Failures found before any drawing: one line, the status, every file as it
 // was (the inputs above all) and nothing new.
 TEST(CaptureFailure, EndsAtOnceWithOneMessageAndNoFile) {
