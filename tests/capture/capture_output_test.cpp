@@ -3,17 +3,37 @@
 // as are folders and folders that take no file; anything else passes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "app/capture_output.h"
 #include "common/error_text.h"
+#include "platform/file_identity.h"
 #include "harness.h"
 
 namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Runs the check in `dir` in a child process with an ordinary user's rights;
+// 0 when the result is as expected (`message` empty: accepted).
+int refusedAsUser(const std::string& dir, const char* output, const char* message) {
+    pid_t child = fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(10);
+        if (chdir(dir.c_str()) != 0) _exit(11);
+        ErrorText error = "";
+        int result = checkCaptureOutput(output, error, sizeof error);
+        if (message[0] == '\0') _exit(result == 0 ? 0 : 12);
+        _exit(result == -1 && contains(error, message) ? 0 : 13);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 TEST(CaptureOutput, RefusesInputsFoldersAndUnwritableFoldersByPathAndByIdentity) {
     e2e::Scratch s(0.0);
@@ -70,13 +90,18 @@ TEST(CaptureOutput, RefusesInputsFoldersAndUnwritableFoldersByPathAndByIdentity)
             EXPECT_FALSE(contains(error, "\n")) << "one line: " << error;
         }
     }
-    // Root passes every permission check: the locked folder only tells for others.
-    if (geteuid() != 0) {
-        ErrorText error = "";
-        EXPECT_EQ(checkCaptureOutput("locked/out.mp4", error, sizeof error), -1);
-        EXPECT_TRUE(contains(error, "cannot write \"locked/out.mp4\": Permission denied")) << error;
-    }
     ASSERT_EQ(chdir(previous), 0);
+
+    // Root passes every permission check: a folder that takes no file is
+    // checked by a process of an ordinary user (nobody, when run as root).
+    ASSERT_EQ(chmod(folderOf(dir).c_str(), 0755), 0);  // the scratch root, private by default
+    EXPECT_EQ(refusedAsUser(dir, "locked/out.mp4", "cannot write \"locked/out.mp4\": Permission denied"), 0);
+    if (geteuid() == 0) {
+        EXPECT_EQ(refusedAsUser(dir, "videos/out.mp4", "cannot write \"videos/out.mp4\": Permission denied"), 0)
+            << "root's own folder";
+    }
+    ASSERT_EQ(chmod((dir + "/videos").c_str(), 0777), 0);
+    EXPECT_EQ(refusedAsUser(dir, "videos/out.mp4", ""), 0) << "a folder open to all";
     chmod((dir + "/locked").c_str(), 0755);
 }
 
