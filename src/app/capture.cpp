@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/capture_output.h"
 #include "app/capture_target.h"
 #include "app/main_loop.h"
 #include "app/playback_clock.h"
@@ -17,6 +18,7 @@
 #include "gpu/shader_manager.h"
 #include "gpu/texture_manager.h"
 #include "platform/audio_stream.h"
+#include "platform/file_identity.h"
 #include "platform/video_pipe.h"
 #include "platform/window.h"
 #include "scene/frame_renderer.h"
@@ -26,14 +28,18 @@
 
 namespace {
 
-enum { kExitDone = 0, kExitFailed = 1, kExitBadLine = 2, kExitStopped = 130 };
+enum { kExitDone = 0, kExitFailed = 1, kExitBadLine = 2 };
 
+// The signal that asked to stop; 0 while none did.
 volatile sig_atomic_t stopRequested = 0;
 
-void requestStop(int) { stopRequested = 1; }
+void requestStop(int signalNumber) { stopRequested = signalNumber; }
 
-// Ctrl+C and SIGTERM end the capture in order; a reader that went away
-// fails a write instead of ending the process.
+// As a shell reports a process ended by that signal: 130 for Ctrl+C, 143 for SIGTERM, 129 for SIGHUP.
+int stoppedStatus() { return 128 + (int)stopRequested; }
+
+// Ctrl+C, SIGTERM and a hang-up (the terminal closed) end the capture in
+// order; a reader that went away fails a write instead of ending the process.
 void installSignalHandlers() {
     struct sigaction action = {};
     action.sa_handler = requestStop;
@@ -41,6 +47,7 @@ void installSignalHandlers() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -102,7 +109,11 @@ void stopWriter(FrameWriter* writer, std::thread* thread) {
     thread->join();
 }
 
+// True while the progress line waits for its end.
+bool progressLineOpen = false;
+
 void printProgress(int done, int total, double started) {
+    progressLineOpen = true;
     double elapsed = secondsNow() - started;
     double rate = elapsed > 0.0 ? (double)done / elapsed : 0.0;
     int left = rate > 0.0 ? (int)((double)(total - done) / rate + 0.5) : 0;
@@ -176,8 +187,38 @@ int drawFrames(const CaptureOptions& options, int total, VideoPipe* pipe) {
         }
     }
     stopWriter(&writer, &thread);
-    if (drawn > 0) std::fprintf(stderr, "\n");  // ends the progress line
+    if (progressLineOpen) std::fprintf(stderr, "\n");
+    progressLineOpen = false;
     return drawn;
+}
+
+// The pipe of the capture under way, for the end below.
+VideoPipe* openPipe = nullptr;
+
+// Without a display no frame can be finished: nothing is written.
+int failAfterLostDisplay() {
+    if (openPipe) abandonVideoPipe(openPipe);
+    std::fprintf(stderr, "%scapture: the connection to the display was lost; nothing written\n",
+                 progressLineOpen ? "\n" : "");
+    return kExitFailed;
+}
+
+// The frames drawn before the stop still make a playable file. An output
+// that already exists is a complete file, perhaps an earlier capture: it
+// stays, and the shorter video goes beside it.
+int finishStoppedCapture(VideoPipe* pipe, const CaptureOptions& options, int drawn, int total) {
+    static ErrorText error;
+    const char* output = options.file.c_str();
+    if (!nameTaken(options.file)) {
+        if (closeVideoPipe(pipe, error, sizeof error) != 0) return fail(error);
+        std::fprintf(stderr, "capture: stopped after %d of %d frames; \"%s\" holds them\n", drawn, total, output);
+        return stoppedStatus();
+    }
+    std::string kept;
+    if (closeVideoPipeAside(pipe, &kept, error, sizeof error) != 0) return fail(error);
+    std::fprintf(stderr, "capture: stopped after %d of %d frames; \"%s\" is left as it was, \"%s\" holds them\n",
+                 drawn, total, output, kept.c_str());
+    return stoppedStatus();
 }
 
 }  // namespace
@@ -238,8 +279,10 @@ int runCapture(const CaptureOptions& options) {
     // ffmpeg first: a missing program or an output folder that takes no
     // file is told before the long start-up. It waits for the first frame.
     VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
-    VideoPipe pipe;
+    static VideoPipe pipe;
     if (openVideoPipe(&pipe, settings, error, sizeof error) != 0) return fail(error);
+    openPipe = &pipe;
+    setDisplayLostHandler(failAfterLostDisplay);
     if (loadCaptureContent(options, musicLength, error, sizeof error) != 0) {
         releaseCaptureContent();
         abandonVideoPipe(&pipe);
@@ -249,7 +292,7 @@ int runCapture(const CaptureOptions& options) {
         releaseCaptureContent();
         abandonVideoPipe(&pipe);
         std::fprintf(stderr, "capture: stopped before the first frame; nothing written\n");
-        return kExitStopped;
+        return stoppedStatus();
     }
 
     const int total = captureFrameCount(musicLength, options.fps);
@@ -258,14 +301,10 @@ int runCapture(const CaptureOptions& options) {
     if (drawn == 0) {
         abandonVideoPipe(&pipe);
         std::fprintf(stderr, "capture: stopped before the first frame; nothing written\n");
-        return kExitStopped;
+        return stoppedStatus();
     }
+    if (stopRequested && drawn < total) return finishStoppedCapture(&pipe, options, drawn, total);
     if (closeVideoPipe(&pipe, error, sizeof error) != 0) return fail(error);
-    if (stopRequested && drawn < total) {
-        std::fprintf(stderr, "capture: stopped after %d of %d frames; \"%s\" holds them\n", drawn, total,
-                     options.file.c_str());
-        return kExitStopped;
-    }
     std::fprintf(stderr, "capture: %d frames at %d frames/s, %d x %d, written to \"%s\"\n", total, options.fps,
                  options.width, options.height, options.file.c_str());
     return kExitDone;
@@ -276,7 +315,7 @@ int captureMain(int argc, const char* const* argv) {
     static ErrorText error;
     int request = readCaptureOptions(argc, argv, &options, error, sizeof error);
     if (request == 0) return -1;
-    if (request < 0) {
+    if (request < 0 || checkCaptureOutput(options.file, error, sizeof error) != 0) {
         std::fprintf(stderr, "capture: %s\n", error);
         return kExitBadLine;
     }

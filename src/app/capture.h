@@ -12,10 +12,12 @@
 //
 // A progress line on standard error is rewritten as frames are done. Ctrl+C
 // (or SIGTERM) stops after the frame in hand and finishes the file with what
-// was drawn. Every failure is one line on standard error and removes what was
-// half-written. Exit status: 0 done, 1 failed, 2 a bad command line, 130
-// stopped by a signal (the file holds the frames done). Main thread; one
-// writer thread feeds ffmpeg.
+// was drawn; when the output already existed, it stays as it was and the
+// shorter video goes beside it ("out.partial.mp4"). Every failure is one line
+// on standard error and removes what was half-written. Exit status: 0 done,
+// 1 failed, 2 a bad command line or a refused output (capture_output.h), 130
+// stopped by Ctrl+C, 143 by SIGTERM and 129 by SIGHUP (a file holds the
+// frames done). Main thread; one writer thread feeds ffmpeg.
 #pragma once
 #include <cstddef>
 

@@ -1,10 +1,23 @@
 // particle-demo: plays "music.mp3" with the keyframed point cloud, or, with
 // "-editor", runs the keyframe editor around it; both always exit with status
 // 0. "-capture FILE" writes the demonstration to a video file instead.
+#include <cstdio>
+
 #include "app/capture.h"
 #include "app/main_loop.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "platform/window.h"
+
+namespace {
+// The X server went away: the keyframes still reach the disk, and the run
+// ends as every run of the program does.
+int endAfterLostDisplay() {
+    std::fprintf(stderr, "the connection to the display was lost\n");
+    saveAutosave();
+    return 0;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     // "-capture FILE" renders a video file instead of playing (capture.h);
@@ -12,6 +25,9 @@ int main(int argc, char** argv) {
     int captureStatus = captureMain(argc, argv);
     if (captureStatus >= 0) return captureStatus;
     if (startUp(argc, argv) != 0) return 0;
+    // From here on every end of an editor run writes the autosave, the X
+    // server going away included.
+    setDisplayLostHandler(endAfterLostDisplay);
     runMainLoop();
     shutDown();
     return 0;

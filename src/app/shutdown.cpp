@@ -16,10 +16,14 @@ void shutdownWindow() {
     destroyMainWindow();
 }
 
-void shutDown() {
-    shutdownWindow();
+void saveAutosave() {
     if (!playbackClock.editorMode) return;
     // A failed save is said and the shutdown goes on; the old file stays.
     std::string why;
     if (saveScriptFile(kAutosaveFile, &why) != 0) sayScriptFileFailure("save", kAutosaveFile, why);
+}
+
+void shutDown() {
+    shutdownWindow();
+    saveAutosave();
 }

@@ -11,7 +11,11 @@
 // leaves the previous autosave, which it keeps as "script.autosave.txt.bak";
 // a failure is said on standard error). It runs after every orderly end of the loop
 // and never after a start-up failure. Main thread.
+//
+// saveAutosave is that last step alone, touching neither the window nor GL:
+// after start-up the program also runs it when the display connection breaks.
 #pragma once
 
 void shutdownWindow();
 void shutDown();
+void saveAutosave();

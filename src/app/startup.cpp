@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/autosave_claim.h"
 #include "app/command_line.h"
 #include "app/music.h"
 #include "app/playback_clock.h"
@@ -64,5 +65,6 @@ int startUp(int argc, const char* const* argv) {
     appendDefaultKeyframes((float)playbackClock.musicLength);
     loadStartupScript(playbackClock.editorMode);
     if (playbackClock.editorMode) playbackClock.loopMode = true;
+    if (playbackClock.editorMode) claimAutosave();
     return 0;
 }

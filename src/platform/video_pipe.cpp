@@ -80,6 +80,55 @@ void closeLog(VideoPipe* pipe) {
     pipe->log = -1;
 }
 
+// Ends ffmpeg's input and waits for it: 0 when it finished the temporary
+// file, else -1 with its last word.
+int finishVideo(VideoPipe* pipe, char* error, size_t errorSize) {
+    if (pipe->input >= 0) close(pipe->input);
+    pipe->input = -1;
+    int status = 0;
+    if (pipe->pid > 0) {
+        while (waitpid(pipe->pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pipe->pid = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+    std::string line = pipe->log >= 0 ? lastLogLine(*pipe) : "";
+    if (WIFSIGNALED(status)) {
+        reportError(error, errorSize, "ffmpeg was ended by signal %d while writing \"%s\"", WTERMSIG(status),
+                    pipe->outputPath.c_str());
+    } else {
+        reportError(error, errorSize, "ffmpeg failed (exit status %d) writing \"%s\"%s%s", WEXITSTATUS(status),
+                    pipe->outputPath.c_str(), line.empty() ? "" : ": ", line.c_str());
+    }
+    return -1;
+}
+
+// Renames the finished temporary file to the first free partial name; the
+// kernel refuses a taken name, so no file is ever replaced.
+int moveToFreeName(VideoPipe* pipe, std::string* keptPath, char* error, size_t errorSize) {
+    const int kAttempts = 100;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        std::string path = videoPartialPath(pipe->outputPath, attempt);
+        int moved = renameat2(AT_FDCWD, pipe->temporaryPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL) {
+            // A file system without that rename: a new hard link is refused on a taken name too.
+            moved = link(pipe->temporaryPath.c_str(), path.c_str());
+            if (moved == 0) unlink(pipe->temporaryPath.c_str());
+        }
+        if (moved == 0) {
+            *keptPath = path;
+            return 0;
+        }
+        if (errno != EEXIST) {
+            reportError(error, errorSize, "cannot write \"%s\": %s", path.c_str(), strerror(errno));
+            return -1;
+        }
+    }
+    reportError(error, errorSize, "cannot keep the frames beside \"%s\": %d partial files are there already",
+                pipe->outputPath.c_str(), kAttempts);
+    return -1;
+}
+
 }  // namespace
 
 std::string videoTemporaryPath(const std::string& outputPath, int processId) {
@@ -141,6 +190,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     sigaddset(&signals, SIGPIPE);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &signals);
 
     std::vector<std::string> arguments = ffmpegArguments(settings, pipe->temporaryPath);
@@ -180,33 +230,31 @@ int writeVideoFrame(VideoPipe* pipe, const void* pixels, size_t bytes) {
 }
 
 int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize) {
-    if (pipe->input >= 0) close(pipe->input);
-    pipe->input = -1;
-    int status = 0;
-    if (pipe->pid > 0) {
-        while (waitpid(pipe->pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    pipe->pid = 0;
-
-    int result = 0;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        if (rename(pipe->temporaryPath.c_str(), pipe->outputPath.c_str()) != 0) {
-            reportError(error, errorSize, "cannot write \"%s\": %s", pipe->outputPath.c_str(), strerror(errno));
-            result = -1;
-        }
-    } else {
-        std::string line = pipe->log >= 0 ? lastLogLine(*pipe) : "";
-        if (WIFSIGNALED(status)) {
-            reportError(error, errorSize, "ffmpeg was ended by signal %d while writing \"%s\"", WTERMSIG(status),
-                        pipe->outputPath.c_str());
-        } else {
-            reportError(error, errorSize, "ffmpeg failed (exit status %d) writing \"%s\"%s%s", WEXITSTATUS(status),
-                        pipe->outputPath.c_str(), line.empty() ? "" : ": ", line.c_str());
-        }
+    int result = finishVideo(pipe, error, errorSize);
+    if (result == 0 && rename(pipe->temporaryPath.c_str(), pipe->outputPath.c_str()) != 0) {
+        reportError(error, errorSize, "cannot write \"%s\": %s", pipe->outputPath.c_str(), strerror(errno));
         result = -1;
     }
     if (result != 0) unlink(pipe->temporaryPath.c_str());  // never a half-written file
+    closeLog(pipe);
+    return result;
+}
+
+std::string videoPartialPath(const std::string& outputPath, int attempt) {
+    size_t slash = outputPath.rfind('/');
+    size_t dot = outputPath.rfind('.');
+    // A dot that starts the name (".mp4") or sits in a folder's name is no extension.
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (dot == std::string::npos || dot <= nameStart) dot = outputPath.size();
+    std::string mark = ".partial";
+    if (attempt > 1) mark += "-" + std::to_string(attempt);
+    return outputPath.substr(0, dot) + mark + outputPath.substr(dot);
+}
+
+int closeVideoPipeAside(VideoPipe* pipe, std::string* keptPath, char* error, size_t errorSize) {
+    int result = finishVideo(pipe, error, errorSize);
+    if (result == 0) result = moveToFreeName(pipe, keptPath, error, errorSize);
+    if (result != 0) unlink(pipe->temporaryPath.c_str());
     closeLog(pipe);
     return result;
 }

@@ -58,5 +58,13 @@ int writeVideoFrame(VideoPipe* pipe, const void* pixels, size_t bytes);
 // Ends the input and waits for ffmpeg. 0 when the output file now holds the
 // video; -1 with ffmpeg's own last message otherwise (temporary file removed).
 int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize);
+// The same, but the video goes to a new name beside the output (the first
+// of videoPartialPath's names that is free) and the output is left alone:
+// a capture cut short must not replace a complete file. `keptPath` gets the
+// name used.
+int closeVideoPipeAside(VideoPipe* pipe, std::string* keptPath, char* error, size_t errorSize);
+// "out.mp4" -> "out.partial.mp4", then "out.partial-2.mp4", ... for attempt
+// 1, 2, ...; a name without an extension gets ".partial" at its end.
+std::string videoPartialPath(const std::string& outputPath, int attempt);
 // Stops ffmpeg and removes the temporary file: no output, no message.
 void abandonVideoPipe(VideoPipe* pipe);

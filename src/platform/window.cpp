@@ -108,7 +108,10 @@ bool createMainWindow(WindowStyle style, const char** failedStep) {
         destroyMainWindow();
         return false;
     }
-    if (style != WindowStyle::Hidden) SDL_ShowWindow(state.window);
+    if (style != WindowStyle::Hidden) {
+        watchHangup();
+        SDL_ShowWindow(state.window);
+    }
     return true;
 }
 
@@ -160,6 +163,10 @@ void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 bool pollWindowEvent(WindowEvent* event) {
     if (!state.videoStarted) return false;
+    if (takeHangup()) {
+        *event = WindowEvent{WindowEventType::CloseRequest, 0, false, false, 0, 0, nullptr};
+        return true;
+    }
     SDL_Event& e = state.lastEvent;
     if (!SDL_PollEvent(&e)) return false;
     *event = WindowEvent{WindowEventType::Other, 0, false, false, 0, 0, &e};

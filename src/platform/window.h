@@ -10,7 +10,8 @@
 // Events arrive as WindowEvent records through pollWindowEvent; each carries
 // the native event so that the interface backend can read it first.
 // Main thread only. Failures return false / -1; nothing here prints except
-// showMessageBox, which also writes caption and text to standard error.
+// showMessageBox, which also writes caption and text to standard error, and
+// the line for a lost display when nobody else says it.
 #pragma once
 #include <cstdint>
 
@@ -20,7 +21,7 @@ enum class WindowStyle { Player, Editor, Hidden };
 
 enum class WindowEventType {
     Other,         // anything the program does not handle itself
-    CloseRequest,  // the window's close button, Alt+F4, SIGINT, or the session ending
+    CloseRequest,  // the close button, Alt+F4, SIGINT, SIGTERM, SIGHUP, or the window destroyed
     Resized,       // client area changed: width, height in pixels
     KeyDown,       // key, repeat, alt, ctrl, shift
     KeyUp,
@@ -60,7 +61,15 @@ void swapMainWindow();
 // Hides the mouse cursor for the rest of the run.
 void hideCursor();
 
+// Run once when the connection to the display breaks (the X server went
+// away); the process then ends, without returning to its caller, with the
+// status the handler returns. The handler tells the user, and must touch
+// neither the window system nor GL: both are gone. Null (the default) prints
+// "the connection to the display was lost" and ends with status 1.
+void setDisplayLostHandler(int (*handler)());
+
 // Next pending event, without waiting; false when the queue is empty.
+// A hang-up (SIGHUP: the terminal closed) arrives as a CloseRequest.
 bool pollWindowEvent(WindowEvent* event);
 
 // GL entry point by name; null when the driver lacks it. Needs a current context.

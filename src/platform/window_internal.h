@@ -13,3 +13,9 @@ SDL_GLContext sdlMainContext();   // null while no context exists
 void guardX11Window(SDL_Window* window);
 void unguardX11Window();
 bool x11WindowGone(const SDL_Event* event);
+
+// SIGHUP as a close request: watchHangup installs the handler (the visible
+// windows' programs; SDL itself turns SIGINT and SIGTERM into its quit
+// event), takeHangup tells once that one arrived (window_hangup.cpp).
+void watchHangup();
+bool takeHangup();

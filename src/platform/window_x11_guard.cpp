@@ -7,17 +7,44 @@
 // our window are swallowed and remembered instead, and the event pump turns
 // the loss into a close request, so the run ends like any orderly close.
 // Errors about anything else go on to the handler that was there before.
+//
+// A broken connection (the X server ended) is another matter: Xlib calls its
+// I/O error handler and ends the process when that returns, and no later X
+// or GL call could succeed. Ours runs the display-lost handler the program
+// set (which must touch neither X nor GL, and says what happened), then ends
+// the process itself with the status the handler gives; without one it says
+// so itself and ends with 1, as Xlib would.
 // Main thread (Xlib calls the handler on the thread that made the request).
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 
+#include "platform/window.h"
 #include "platform/window_internal.h"
 
 namespace {
 
 using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+
+int (*displayLostHandler)() = nullptr;
+bool ioHandlerInstalled = false;
+
+int onXIOError(Display*) {
+    static bool ending = false;
+    // Xlib's own answer: a failure.
+    static int status = 1;
+    if (!ending) {
+        ending = true;
+        if (displayLostHandler) status = displayLostHandler();
+        else fprintf(stderr, "the connection to the display was lost\n");
+    }
+    // Exit handlers would reach the dead connection again (GL, SDL, Xlib).
+    fflush(nullptr);
+    _exit(status);
+}
 
 XErrorHandlerFunction previousHandler = nullptr;
 bool guarding = false;
@@ -45,6 +72,9 @@ void guardX11Window(SDL_Window* window) {
     windowGone.store(false);
     if (!guarding) previousHandler = XSetErrorHandler(onXError);
     guarding = true;
+    // Set after SDL's own start-up; it is process-wide and stays to the end.
+    if (!ioHandlerInstalled) XSetIOErrorHandler(onXIOError);
+    ioHandlerInstalled = true;
     // DestroyNotify reaches the pump as a window-system event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -71,3 +101,5 @@ bool x11WindowGone(const SDL_Event* event) {
     }
     return windowGone.load();
 }
+
+void setDisplayLostHandler(int (*handler)()) { displayLostHandler = handler; }

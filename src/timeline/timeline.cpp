@@ -89,6 +89,16 @@ void setKeyframeTime(float time) {
     // Lower bound first, upper bound last: neighbours closer than 0.02 s give `upper`.
     float clamped = time > lower ? time : lower;
     clamped = upper < clamped ? upper : clamped;
+    // Neighbours closer than 0.02 s put `upper` below the predecessor; the
+    // list must stay in time order, so the neighbours themselves bound last.
+    // A list already out of order (a script taken as written) has no such
+    // room and keeps the bounds' result.
+    const float previous = timeLine.keyframes[c - 1].time;
+    const float next = timeLine.keyframes[c + 1].time;
+    if (previous <= next) {
+        clamped = clamped < previous ? previous : clamped;
+        clamped = next < clamped ? next : clamped;
+    }
     timeLine.keyframes[c].time = clamped;
 }
 

@@ -5,10 +5,12 @@
 // Ctrl+C and the failures that can be told before drawing have their own runs.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +88,26 @@ double meanLumaDifference(const std::string& a, const std::string& b) {
         sum += std::fabs(lumaA - lumaB);
     }
     return sum / (double)(a.size() / 3);
+}
+
+// A checksum of every file under the working directory, by its path there:
+// what the program reads and what was there before must come out the same.
+std::map<std::string, uint64_t> folderChecksums(const Scratch& s) {
+    std::map<std::string, uint64_t> sums;
+    std::string listing;
+    e2e::runCommand({"find", s.dir(), "-type", "f"}, &listing);
+    size_t at = 0;
+    while (at < listing.size()) {
+        size_t end = listing.find('\n', at);
+        if (end == std::string::npos) end = listing.size();
+        std::string path = listing.substr(at, end - at);
+        at = end + 1;
+        std::string bytes = s.read(path.substr(s.dir().size() + 1));
+        uint64_t hash = 1469598103934665603ull;  // FNV-1a
+        for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+        sums[path.substr(s.dir().size() + 1)] = hash;
+    }
+    return sums;
 }
 
 class Capture : public ::testing::Test {
@@ -210,7 +232,61 @@ TEST(CaptureStop, CtrlCFinishesTheFileWithTheFramesDone) {
     for (const std::string& name : s.list()) EXPECT_FALSE(contains(name, ".part")) << name;
 }
 
-// Failures found before any drawing: one line, status 1, the folder as it was.
+// Stopped over an existing file: that file stays byte for byte, the frames
+// done go beside it, and the status names the signal as a shell would.
+TEST(CaptureStop, OverAnExistingFileKeepsItAndPutsTheFramesBeside) {
+    struct Case {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    XServer x(640, 480);
+    ASSERT_TRUE(x.ok()) << x.error();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        Scratch s(30.0);
+        ASSERT_TRUE(s.ok()) << s.error();
+        s.write("out.mp4", "an earlier video");
+        const std::map<std::string, uint64_t> before = folderChecksums(s);
+        Program p(x, s, {"-capture", "out.mp4", "-fps", "5", "-size", "160x90"});
+        ASSERT_TRUE(e2e::waitUntil([&] { return contains(p.errors(), "frame 3 of 150") || !p.running(); },
+                                   kCaptureBound, 0.1))
+            << p.errors();
+        ASSERT_EQ(kill(p.pid(), c.signal), 0);
+        ASSERT_EQ(p.waitForExit(kCaptureBound), c.status) << p.errors();
+        EXPECT_TRUE(contains(p.errors(), "\"out.mp4\" is left as it was, \"out.partial.mp4\" holds them"))
+            << p.errors();
+        std::map<std::string, uint64_t> after = folderChecksums(s);
+        ASSERT_EQ(after.count("out.partial.mp4"), 1u);
+        after.erase("out.partial.mp4");
+        EXPECT_EQ(after, before) << "the earlier video and every input as they were, nothing else left";
+        int frames = std::atoi(probe(s.path("out.partial.mp4"), "v:0", "stream=nb_read_frames").c_str());
+        EXPECT_GE(frames, 3);
+        EXPECT_LT(frames, 150);
+    }
+}
+
+// The X server going away mid-capture: no frame can be finished, so the
+// capture fails, leaves no file behind and an existing output as it was.
+TEST(CaptureStop, ALostDisplayFailsAndWritesNothing) {
+    XServer x(640, 480);
+    Scratch s(30.0);
+    ASSERT_TRUE(x.ok()) << x.error();
+    ASSERT_TRUE(s.ok()) << s.error();
+    s.write("out.mp4", "an earlier video");
+    const std::map<std::string, uint64_t> before = folderChecksums(s);
+    Program p(x, s, {"-capture", "out.mp4", "-fps", "5", "-size", "160x90"});
+    ASSERT_TRUE(e2e::waitUntil([&] { return contains(p.errors(), "frame 3 of 150") || !p.running(); },
+                               kCaptureBound, 0.1))
+        << p.errors();
+    x.kill();
+    EXPECT_EQ(p.waitForExit(kCaptureBound), 1) << p.errors();
+    EXPECT_TRUE(contains(p.errors(), "\ncapture: the connection to the display was lost; nothing written\n"))
+        << p.errors();
+    EXPECT_EQ(folderChecksums(s), before);
+}
+
+// Failures found before any drawing: one line, the status, every file as it
+// was (the inputs above all) and nothing new.
 TEST(CaptureFailure, EndsAtOnceWithOneMessageAndNoFile) {
     XServer x(640, 480);
     ASSERT_TRUE(x.ok()) << x.error();
@@ -220,22 +296,34 @@ TEST(CaptureFailure, EndsAtOnceWithOneMessageAndNoFile) {
         std::vector<std::string> env;
         const char* message;
         int status;
+        const char* folderFirst;  // made before the run when not null
     } cases[] = {
-        {3.0, {"-capture", "no/out.mp4"}, {}, "capture: cannot write \"no/out.mp4\": No such file or directory\n", 1},
-        {3.0, {"-capture", "out.mp4"}, {"PATH=/nonexistent"}, "capture: cannot run ffmpeg: No such file", 1},
-        {0.0, {"-capture", "out.mp4"}, {}, "music.mp3", 1},
-        {3.0, {"-capture", "out.mp4", "-size", "100x75"}, {}, "capture: -size takes", 2},
-        {3.0, {"-capture", "my-loop.mp4", "-loop"}, {}, "-loop does not go with -capture", 2},
+        {3.0, {"-capture", "no/out.mp4"}, {}, "capture: cannot write \"no/out.mp4\": No such file or directory\n", 2,
+         nullptr},
+        {3.0, {"-capture", "out.mp4"}, {"PATH=/nonexistent"}, "capture: cannot run ffmpeg: No such file", 1, nullptr},
+        {0.0, {"-capture", "out.mp4"}, {}, "music.mp3", 1, nullptr},
+        {3.0, {"-capture", "out.mp4", "-size", "100x75"}, {}, "capture: -size takes", 2, nullptr},
+        {3.0, {"-capture", "my-loop.mp4", "-loop"}, {}, "-loop does not go with -capture", 2, nullptr},
+        {3.0, {"-capture", "music.mp3"}, {}, "capture: will not write over \"music.mp3\": it is the music", 2, nullptr},
+        {3.0, {"-capture", "script.txt"}, {}, "capture: will not write over \"script.txt\": it is the script", 2,
+         nullptr},
+        {3.0, {"-capture", "shaders/x.mp4"}, {}, "it is a file under \"shaders/\"", 2, nullptr},
+        {3.0, {"-capture", "videos"}, {}, "capture: \"videos\" is a folder; -capture needs a file name\n", 2, "videos"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Scratch s(c.musicSeconds);
         ASSERT_TRUE(s.ok()) << s.error();
+        if (c.folderFirst) {
+            ASSERT_EQ(mkdir(s.path(c.folderFirst).c_str(), 0755), 0);
+        }
         const std::vector<std::string> before = s.list();
+        const std::map<std::string, uint64_t> sums = folderChecksums(s);
         Program p(x, s, c.args, c.env);
         EXPECT_EQ(p.waitForExit(kQuickBound), c.status) << p.errors();
         EXPECT_TRUE(contains(p.errors(), c.message)) << p.errors();
         EXPECT_EQ(s.list(), before);
+        EXPECT_EQ(folderChecksums(s), sums);
     }
 }
 

@@ -113,6 +113,51 @@ TEST(VideoPipe, WritesFramesInOrderTheRightWayUpWithTheSoundTrack) {
     }
 }
 
+TEST(VideoPipe, PartialNamesSitBesideTheOutputBeforeItsExtension) {
+    struct Case {
+        const char* output;
+        int attempt;
+        const char* partial;
+    } cases[] = {
+        {"out.mp4", 1, "out.partial.mp4"},
+        {"out.mp4", 2, "out.partial-2.mp4"},
+        {"a.b.mp4", 1, "a.b.partial.mp4"},
+        {"videos/out", 1, "videos/out.partial"},
+        {"my.videos/out", 3, "my.videos/out.partial-3"},
+        {".mp4", 1, ".mp4.partial"},
+        {"/tmp/v/.hidden.mp4", 1, "/tmp/v/.hidden.partial.mp4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(videoPartialPath(c.output, c.attempt), c.partial) << c.output;
+}
+
+// A capture cut short over an existing file: the video goes to the first
+// free partial name, and neither the output nor an earlier partial file changes.
+TEST(VideoPipe, SetAsideKeepsTheOutputAndEveryTakenName) {
+    e2e::Scratch s(2.0);
+    ASSERT_TRUE(s.ok()) << s.error();
+    s.write("out.mp4", "an earlier video");
+    s.write("out.partial.mp4", "an earlier partial video");
+    std::vector<std::string> before = s.list();
+    ASSERT_EQ(chdir(s.dir().c_str()), 0);
+    signal(SIGPIPE, SIG_IGN);
+    VideoPipeSettings settings = {kSize, kSize, 10, "music.mp3", "out.mp4"};
+    VideoPipe pipe;
+    ErrorText error = "";
+    ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
+    for (int k = 0; k < 5; ++k) {
+        std::vector<unsigned char> frame = patternFrame(k);
+        ASSERT_EQ(writeVideoFrame(&pipe, frame.data(), frame.size()), 0) << "frame " << k;
+    }
+    std::string kept;
+    EXPECT_EQ(closeVideoPipeAside(&pipe, &kept, error, sizeof error), 0) << error;
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(kept, "out.partial-2.mp4");
+    EXPECT_EQ(s.read("out.mp4"), "an earlier video");
+    EXPECT_EQ(s.read("out.partial.mp4"), "an earlier partial video");
+    EXPECT_EQ(without(s.list(), "out.partial-2.mp4"), before) << "no temporary file is left";
+    EXPECT_EQ(streamField(s.path("out.partial-2.mp4"), "v:0", "nb_read_frames"), "5");
+}
+
 enum class Fault { NoProgram, NoFolder, NoSoundTrack, FileTooLarge, Abandoned };
 
 TEST(VideoPipe, AFailureLeavesTheFolderAsItWasAndSaysWhy) {

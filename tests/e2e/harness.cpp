@@ -250,6 +250,13 @@ XServer::~XServer() {
     if (reap(pid_, 10) == kTimedOut) return;  // reap killed it
 }
 
+void XServer::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    reap(pid_, 10);
+    pid_ = 0;
+}
+
 int XServer::run(const std::vector<std::string>& argv, std::string* output, double timeoutSeconds) const {
     return runCommand(argv, output, timeoutSeconds, {"DISPLAY=" + display_});
 }
@@ -416,7 +423,9 @@ Scratch::Scratch(double musicSeconds, bool copyDemoScript) {
     // What the program reads at run time; what a run of the demo leaves behind is not copied.
     for (const fs::directory_entry& entry : fs::directory_iterator(demoDir(), ec)) {
         std::string leaf = entry.path().filename().string();
-        if (leaf == "music.mp3" || leaf == "script.autosave.txt" || leaf == "imgui.ini") continue;
+        if (leaf == "music.mp3" || leaf == "script.autosave.txt" || leaf == "imgui.ini" ||
+            leaf == "script.autosave.txt.lock")
+            continue;
         if (leaf == "script.txt" && !copyDemoScript) continue;
         fs::copy(entry.path(), dir_ + "/" + leaf, fs::copy_options::recursive, ec);
         if (ec) error_ = "cannot copy " + entry.path().string();
@@ -474,7 +483,8 @@ Program::Program(const XServer& x, const Scratch& s, const std::vector<std::stri
     // server is used, whatever the test's own environment holds.
     std::vector<std::string> fullEnv = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="};
     fullEnv.insert(fullEnv.end(), env.begin(), env.end());
-    pid_ = spawn(argv, fullEnv, s.dir(), s.programOutput(), s.programErrors());
+    number_ = s.nextProgram();
+    pid_ = spawn(argv, fullEnv, s.dir(), s.programOutput(number_), s.programErrors(number_));
 }
 
 Program::~Program() { kill(); }
@@ -516,7 +526,7 @@ void Program::kill() {
     pid_ = -pid_;
 }
 
-std::string Program::errors() const { return readWhole(s_.programErrors()); }
+std::string Program::errors() const { return readWhole(s_.programErrors(number_)); }
 
 // ---- scripts ----
 

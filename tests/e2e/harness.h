@@ -70,6 +70,9 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     bool ok() const { return pid_ > 0; }
+    // Ends the server at once (SIGKILL), as a crash would: every client's
+    // connection breaks. The test's own connections must be closed first.
+    void kill();
     const std::string& display() const { return display_; }  // ":N"
     const std::string& error() const { return error_; }       // why it did not start
 
@@ -132,8 +135,11 @@ public:
     const std::string& error() const { return error_; }
     const std::string& dir() const { return dir_; }  // the program's working directory
     std::string path(const std::string& name) const;
-    std::string programOutput() const { return root_ + "/stdout.txt"; }
-    std::string programErrors() const { return root_ + "/stderr.txt"; }
+    // The n-th program started here writes its own pair of files, so two
+    // programs running side by side in one folder never share one.
+    std::string programOutput(int n = 1) const { return root_ + "/stdout" + logTag(n) + ".txt"; }
+    std::string programErrors(int n = 1) const { return root_ + "/stderr" + logTag(n) + ".txt"; }
+    int nextProgram() const { return ++programs_; }
 
     void write(const std::string& name, const std::string& text) const;
     std::string read(const std::string& name) const;  // "" when missing
@@ -145,9 +151,11 @@ public:
     bool waitForFile(const std::string& name, double timeoutSeconds, const std::string& text = "") const;
 
 private:
+    static std::string logTag(int n) { return n == 1 ? "" : "-" + std::to_string(n); }
     std::string root_;
     std::string dir_;
     std::string error_;
+    mutable int programs_ = 0;
 };
 
 // The program under test, started in the scratch folder on the X server.
@@ -174,6 +182,7 @@ public:
 private:
     const XServer& x_;
     const Scratch& s_;
+    int number_ = 1;  // which of the programs started in s_
     pid_t pid_ = 0;
     int status_ = kTimedOut;
 };

@@ -59,34 +59,6 @@ void quitWithEscape(const XServer& x, Program& p, EditorScreen& e) {
     ASSERT_EQ(p.waitForExit(kExitBound), 0) << p.errors();
 }
 
-// A run of the editor with the compact layout and an optional autosave to start from.
-struct EditorRun {
-    XServer x;
-    Scratch s;
-    Layout layout = compactLayout();
-    std::unique_ptr<Program> p;
-    std::unique_ptr<EditorScreen> e;
-
-    explicit EditorRun(double musicSeconds) : s(musicSeconds) {}
-
-    // Starts the program; the test asserts on the result.
-    bool start(const std::string& autosave, std::string* why) {
-        if (!x.ok() || !s.ok()) {
-            *why = x.error() + s.error();
-            return false;
-        }
-        s.write("imgui.ini", iniText(layout));
-        if (!autosave.empty()) s.write("script.autosave.txt", autosave);
-        p.reset(new Program(x, s, {"-editor"}));
-        e.reset(new EditorScreen(x, *p, layout));
-        if (!e->start(kStartBound)) {
-            *why = e->why();
-            return false;
-        }
-        return true;
-    }
-};
-
 // The 18 values of a script's first keyframe; empty when unreadable.
 std::vector<float> firstKeyframeValues(const std::string& script) {
     std::istringstream in(script);

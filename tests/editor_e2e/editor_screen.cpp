@@ -417,4 +417,20 @@ float EditorScreen::fractionOf(const e2e::Image& image, const Rect& slider) {
     return (float)((centre - left) / usable);
 }
 
+bool EditorRun::start(const std::string& autosave, std::string* why, double timeoutSeconds) {
+    if (!x.ok() || !s.ok()) {
+        *why = x.error() + s.error();
+        return false;
+    }
+    s.write("imgui.ini", iniText(layout));
+    if (!autosave.empty()) s.write("script.autosave.txt", autosave);
+    p.reset(new e2e::Program(x, s, {"-editor"}));
+    e.reset(new EditorScreen(x, *p, layout));
+    if (!e->start(timeoutSeconds)) {
+        *why = e->why();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace editor_e2e

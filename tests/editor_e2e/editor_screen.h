@@ -21,6 +21,7 @@
 // the value sliders), colours with a small tolerance.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,21 @@ private:
     int originX_ = 0;
     int originY_ = 0;
     std::string why_;
+};
+
+// A run of the editor with the compact layout and an optional autosave to
+// start from, on an X server and in a scratch folder of its own.
+struct EditorRun {
+    e2e::XServer x;
+    e2e::Scratch s;
+    Layout layout = compactLayout();
+    std::unique_ptr<e2e::Program> p;
+    std::unique_ptr<EditorScreen> e;
+
+    explicit EditorRun(double musicSeconds) : s(musicSeconds) {}
+
+    // Starts the program and waits for its interface; the test asserts on the result.
+    bool start(const std::string& autosave, std::string* why, double timeoutSeconds = 120);
 };
 
 }  // namespace editor_e2e

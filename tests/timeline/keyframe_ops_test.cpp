@@ -125,7 +125,12 @@ TEST(SetKeyframeTime, ClampsInteriorKeyframesOnly) {
         {"below the lower bound", {10, 12, 20}, 1, 3, 10.0f + 0.01f},
         {"just above the lower bound", {10, 12, 20}, 1, 10.02f, 10.02f},
         {"above the upper bound", {10, 12, 20}, 1, 25, 20.0f - 0.01f},
-        {"neighbours too close: the upper bound wins", {1.0f, 1.002f, 1.005f}, 1, 1.0f, 0.995f},
+        {"neighbours 0.015 apart: the upper bound wins", {1.0f, 1.002f, 1.015f}, 1, 1.0f, 1.015f - 0.01f},
+        {"neighbours 0.005 apart: the upper bound would pass the predecessor", {1.0f, 1.002f, 1.005f}, 1, 1.0f,
+         1.0f},
+        {"neighbours 0.005 apart, a request above both", {1.0f, 1.002f, 1.005f}, 1, 9.0f, 1.0f},
+        {"neighbours at the same time", {2.0f, 2.0f, 2.0f}, 1, 0.0f, 2.0f},
+        {"a list out of order keeps the bounds' result", {5.0f, 3.0f, 1.0f}, 1, 3.0f, 1.0f - 0.01f},
         {"first keyframe keeps its time", {0, 12, 20}, 0, 15, 0},
         {"last keyframe keeps its time", {0, 12, 20}, 2, 15, 20},
     };
@@ -133,6 +138,23 @@ TEST(SetKeyframeTime, ClampsInteriorKeyframesOnly) {
         setList({keyAt(c.times[0]), keyAt(c.times[1]), keyAt(c.times[2])}, c.current);
         setKeyframeTime(c.request);
         EXPECT_EQ(timeLine.keyframes[c.current].time, c.stored) << c.rule;
+    }
+}
+
+// Repeated "Add Keyframe" on one gap packs keyframes closer than the 0.01 s
+// bounds; dragging any of them to either end must leave the list in order.
+TEST(SetKeyframeTime, PackedKeyframesNeverPassANeighbour) {
+    const float requests[] = {-1.0f, 0.0f, 0.005f, 100.0f};
+    for (float request : requests) {
+        setList({keyAt(0), keyAt(0.04f)}, 0);
+        for (int i = 0; i < 6; ++i) ASSERT_TRUE(timeLine.addKeyframe(0));
+        for (int c = 1; c < keyCount() - 1; ++c) {
+            currentKeyframe = c;
+            setKeyframeTime(request);
+            std::vector<float> t = times();
+            for (size_t k = 1; k < t.size(); ++k)
+                EXPECT_LE(t[k - 1], t[k]) << "request " << request << ", keyframe " << c << " moved, at " << k;
+        }
     }
 }
 

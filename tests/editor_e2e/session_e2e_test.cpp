@@ -1,0 +1,130 @@
+// How an editor session ends, end to end: after an edit made with the
+// pointer, every way a run can end writes the autosave with that edit in it;
+// and a second editor in the same folder tells the user that the two share
+// the autosave.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "editor_screen.h"
+#include "harness.h"
+
+namespace {
+
+using e2e::Image;
+using namespace editor_e2e;
+
+const double kStartBound = 120;
+const double kFrameBound = 90;
+const double kExitBound = 90;
+
+// The buttons of the timeline window's keyframe row, left to right.
+enum { kPrevious, kNext, kAdd, kDelete, kSave, kLoad, kKeyframeButtonCount };
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+enum class End { Escape, CloseRequest, Interrupt, Terminate, HangUp, ServerKilled };
+
+void endSession(EditorRun& run, End end) {
+    switch (end) {
+    case End::Escape:
+        ASSERT_TRUE(run.x.focus(run.e->window()));
+        ASSERT_TRUE(run.x.key("Escape"));
+        break;
+    case End::CloseRequest: ASSERT_TRUE(run.x.requestClose(run.e->window())); break;
+    case End::Interrupt: ASSERT_EQ(kill(run.p->pid(), SIGINT), 0); break;
+    case End::Terminate: ASSERT_EQ(kill(run.p->pid(), SIGTERM), 0); break;
+    case End::HangUp: ASSERT_EQ(kill(run.p->pid(), SIGHUP), 0); break;
+    case End::ServerKilled:
+        run.e.reset();  // the test's own connection goes first
+        run.x.kill();
+        break;
+    }
+}
+
+// "Add Keyframe" on the default list inserts a keyframe at half the music's
+// length: the autosave written at the end holds three keyframes.
+TEST(SessionEnd, EveryEndAfterAnEditWritesTheEditToTheAutosave) {
+    struct Case {
+        const char* name;
+        End end;
+        const char* said;  // on standard error
+    } cases[] = {
+        {"Escape", End::Escape, ""},
+        {"close button", End::CloseRequest, ""},
+        {"SIGINT", End::Interrupt, ""},
+        {"SIGTERM", End::Terminate, ""},
+        {"SIGHUP: the terminal closed", End::HangUp, ""},
+        {"the X server killed", End::ServerKilled, "the connection to the display was lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run(3.0);
+        std::string why;
+        ASSERT_TRUE(run.start("", &why)) << why;
+        EditorScreen& e = *run.e;
+        std::vector<Rect> row = e.buttons(kKeyframeButtons);
+        ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
+        ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
+
+        endSession(run, c.end);
+        EXPECT_EQ(run.p->waitForExit(kExitBound), 0) << run.p->errors();
+        EXPECT_TRUE(contains(run.p->errors(), c.said)) << run.p->errors();
+        const std::string autosave = run.s.read("script.autosave.txt");
+        std::vector<float> times = e2e::scriptTimes(autosave);
+        ASSERT_EQ(times.size(), 3u) << autosave;
+        EXPECT_NEAR(times[2], 3.0f, 0.1f);
+        EXPECT_EQ(autosave, scriptOf({{0.0f, 0.5f}, {times[2] * 0.5f, 0.5f}, {times[2], 0.5f}}));
+    }
+}
+
+// The notice window's title bar, searched up a column near the client
+// area's lower left corner, where no window of the compact layout reaches.
+bool showsNotice(const Image& image) {
+    const int x = 120;
+    for (int y = image.height - 1; y > image.height - 200 && y >= 0; --y) {
+        Image::Pixel pixel = image.at(x, y);
+        if (near(pixel, shade::kTitle, 4) || near(pixel, shade::kTitleActive, 4)) return true;
+    }
+    return false;
+}
+
+// The first editor holds the folder's autosave; the second one says so on
+// standard error and in a window of its own; both still write it at the end.
+TEST(SharedAutosave, ASecondEditorInTheFolderSaysSo) {
+    EditorRun first(3.0);
+    std::string why;
+    ASSERT_TRUE(first.start("", &why)) << why;
+    // Read now: the second editor's window will cover the first one's.
+    EXPECT_FALSE(showsNotice(first.e->picture())) << "no notice in the first";
+
+    e2e::Program second(first.x, first.s, {"-editor"});
+    const std::string said = "Another editor (process " + std::to_string(first.p->pid()) +
+                             ") is working in this folder. Both write \"script.autosave.txt\" when they end: the "
+                             "last one to quit wins.";
+    // Said at the end of its start-up, before its first frame.
+    EXPECT_TRUE(e2e::waitUntil([&] { return contains(second.errors(), said) || !second.running(); }, kStartBound))
+        << second.errors();
+    EXPECT_TRUE(contains(second.errors(), said)) << second.errors();
+    EditorScreen secondScreen(first.x, second, first.layout);
+    ASSERT_TRUE(secondScreen.start(kFrameBound)) << secondScreen.why();
+    EXPECT_TRUE(secondScreen.waitForPicture(showsNotice, kFrameBound)) << "the notice in the second editor";
+    EXPECT_FALSE(contains(first.p->errors(), "Another editor")) << first.p->errors();
+
+    ASSERT_TRUE(first.x.focus(secondScreen.window()));
+    ASSERT_TRUE(first.x.key("Escape"));
+    EXPECT_EQ(second.waitForExit(kExitBound), 0) << second.errors();
+    ASSERT_TRUE(first.x.focus(first.e->window()));
+    ASSERT_TRUE(first.x.key("Escape"));
+    EXPECT_EQ(first.p->waitForExit(kExitBound), 0) << first.p->errors();
+    EXPECT_EQ(e2e::scriptTimes(first.s.read("script.autosave.txt")).size(), 2u);
+
+    // Once both have ended, a new editor holds the folder alone.
+    e2e::Program third(first.x, first.s, {"-editor"});
+    ASSERT_NE(third.waitForWindow(kFrameBound), 0u) << third.errors();
+    EXPECT_FALSE(contains(third.errors(), "Another editor")) << third.errors();
+}
+
+}  // namespace
