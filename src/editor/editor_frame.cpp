@@ -4,6 +4,7 @@
 #include <imgui/backends/imgui_impl_opengl2.h>
 
 #include "app/playback_clock.h"
+#include "editor/shader_log_window.h"
 #include "editor/timeline_window.h"
 #include "editor/value_windows.h"
 #include "gpu/gl_entry_points.h"
@@ -18,6 +19,7 @@ bool drawEditorFrame() {
     if (!drawPreviewWindow()) return false;
     drawKeyframeValuesWindow();
     drawCurrentValuesWindow();
+    drawShaderLogWindow();
 
     ImGui::EndFrame();
     ImGui::Render();
