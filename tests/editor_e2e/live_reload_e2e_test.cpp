@@ -4,10 +4,13 @@
 // frames at the same playback position; a broken one leaves the last picture
 // and opens the "Shader Log" window with the message start-up would have
 // shown, which the window's "Copy" button hands over through the clipboard;
-// a good save of the same file closes it again.
+// a good save of the same file closes it again. With
+// PD_SHADER_LOG_SCREENSHOT=<file.png> the window is kept as a picture when
+// the log shows a driver's message (the README's).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,12 @@ TEST(EditorLiveReload, SavedShadersAndImagesShowWithoutARestart) {
             ASSERT_TRUE(e.waitForPicture(logShown, kFrameBound, &image)) << "the log window never opened";
             EXPECT_TRUE(near(image.at(px, py), step.shown)) << describe(image.at(px, py));
             ASSERT_TRUE(p.running()) << p.errors();
+            const char* keep = std::getenv("PD_SHADER_LOG_SCREENSHOT");
+            if (keep && *keep && step.logged[0] == '\n') {
+                char id[32];
+                snprintf(id, sizeof id, "0x%lx", e.window());
+                EXPECT_EQ(x.run({"import", "-window", id, keep}, nullptr, 60), 0);
+            }
             // The window's own text, through its "Copy" button and the clipboard.
             const Rect copy = {kLogWindow.x + 8, kLogWindow.y + 27, 36, 19};
             ASSERT_TRUE(e.click(copy, kFrameBound)) << e.why();
