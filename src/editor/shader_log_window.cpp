@@ -20,9 +20,12 @@ void drawShaderLogWindow() {
     ImGui::SetNextWindowSize(ImVec2(520, 190), ImGuiCond_FirstUseEver);
     ImGui::Begin("Shader Log");
     if (ImGui::Button("Copy")) ImGui::SetClipboardText(shaderLogText().c_str());
+    // Driver logs run long: wrapped at the window's edge, so nothing is cut.
+    ImGui::PushTextWrapPos(0.0f);
     for (const ReloadLogEntry& entry : reloadLogEntries()) {
         ImGui::Separator();
         ImGui::TextUnformatted(entry.text.c_str());
     }
+    ImGui::PopTextWrapPos();
     ImGui::End();
 }

@@ -7,7 +7,11 @@
 // a good save of the same file closes it again. With
 // PD_SHADER_LOG_SCREENSHOT=<file.png> the window is kept as a picture when
 // the log shows a driver's message (the README's).
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +184,55 @@ TEST(EditorLiveReload, SavedShadersAndImagesShowWithoutARestart) {
     ASSERT_TRUE(x.focus(e.window()));
     ASSERT_TRUE(x.key("Escape"));
     EXPECT_EQ(p.waitForExit(kExitBound), 0) << p.errors();
+}
+
+// The inotify instances a process holds, from its open descriptors.
+int inotifyInstances(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    int count = 0;
+    while (dirent* entry = readdir(dir)) {
+        char target[256] = "";
+        ssize_t n = readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, (size_t)n) == "anon_inode:inotify") ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+// Only the editor watches its folders: the player and a capture draw what
+// they started with, looked at over their whole run.
+TEST(EditorLiveReload, OnlyTheEditorWatches) {
+    const struct {
+        const char* mode;
+        std::vector<std::string> args;
+        bool watches;
+    } cases[] = {
+        {"editor", {"-editor"}, true},
+        {"player", {}, false},
+        {"capture", {"-capture", "out.mp4", "-fps", "5", "-size", "320x180"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        XServer x;
+        Scratch s(3.0);
+        ASSERT_TRUE(x.ok()) << x.error();
+        ASSERT_TRUE(s.ok()) << s.error();
+        Program p(x, s, c.args);
+        int most = 0;
+        // The editor until its watch appears; the others to their end.
+        EXPECT_TRUE(e2e::waitUntil(
+            [&] {
+                most = std::max(most, inotifyInstances(p.pid()));
+                return c.watches ? most > 0 : !p.running();
+            },
+            kStartBound + kExitBound));
+        EXPECT_EQ(most, c.watches ? 1 : 0);
+        if (!c.watches) {
+            EXPECT_EQ(p.waitForExit(kExitBound), 0) << p.errors();
+        }
+    }
 }
 
 }  // namespace
