@@ -1,5 +1,6 @@
 #include "app/main_loop.h"
 
+#include "app/live_reload.h"
 #include "app/music.h"
 #include "app/playback_clock.h"
 #include "app/window_proc.h"
@@ -24,6 +25,7 @@ void runMainLoop() {
             if (takePostedQuit()) quitRequested = true;
         }
         applyPendingValues();
+        pollLiveReload();  // shaders and images saved since the last frame
 
         playbackClock.currentTime = musicTime();
         if (reachedEndOfMusic(playbackClock.currentTime, playbackClock.musicLength)) {

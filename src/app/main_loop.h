@@ -1,7 +1,8 @@
 // The main loop: one pass is one frame, with no pacing but the buffer swap.
 //
 // Each pass drains the window events through the window procedure, applies
-// the keyframe values parked by the MIDI thread, reads the clock from the
+// the keyframe values parked by the MIDI thread, builds again the shaders and
+// images saved since the last pass (editor mode), reads the clock from the
 // music, applies the end-of-music rule, draws the frame at that time, runs
 // the editor frame in editor mode, and swaps. A frame in which the quit was
 // posted or the music ended is still drawn and presented; the loop then

@@ -2,6 +2,7 @@
 
 #include "app/autosave_claim.h"
 #include "app/command_line.h"
+#include "app/live_reload.h"
 #include "app/music.h"
 #include "app/playback_clock.h"
 #include "app/shutdown.h"
@@ -59,6 +60,7 @@ int startUp(int argc, const char* const* argv) {
     if (!playbackClock.editorMode) hideCursor();
 
     if (initResources() != 0) return -1;
+    if (playbackClock.editorMode) startLiveReload();
 
     startMusic("music.mp3");
     playbackClock.musicLength = musicLengthSeconds();

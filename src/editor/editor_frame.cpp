@@ -5,6 +5,7 @@
 
 #include "app/playback_clock.h"
 #include "editor/autosave_notice.h"
+#include "editor/shader_log_window.h"
 #include "editor/timeline_window.h"
 #include "editor/value_windows.h"
 #include "gpu/gl_entry_points.h"
@@ -20,6 +21,7 @@ bool drawEditorFrame() {
     drawKeyframeValuesWindow();
     drawCurrentValuesWindow();
     drawAutosaveNotice();
+    drawShaderLogWindow();
 
     ImGui::EndFrame();
     ImGui::Render();

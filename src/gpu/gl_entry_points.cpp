@@ -1,6 +1,7 @@
 #include "gpu/gl_entry_points.h"
 
 #include "common/error_text.h"
+#include "gpu/gl_version_check.h"
 #include "platform/window.h"
 
 namespace ep {
@@ -30,6 +31,8 @@ PFNGLBUFFERDATAPROC glBufferData;
 PFNGLVERTEXATTRIBPOINTERPROC glVertexAttribPointer;
 PFNGLENABLEVERTEXATTRIBARRAYPROC glEnableVertexAttribArray;
 PFNGLBUFFERSUBDATAPROC glBufferSubData;
+PFNGLGETPROGRAMIVPROC glGetProgramiv;
+PFNGLGETPROGRAMINFOLOGPROC glGetProgramInfoLog;
 }  // namespace ep
 
 const char* const glEntryPointNames[kGLEntryPointCount] = {
@@ -39,7 +42,7 @@ const char* const glEntryPointNames[kGLEntryPointCount] = {
     "glActiveTexture",      "glGetUniformLocation", "glUniform1i",          "glUniform1f",
     "glMultiTexCoord2f",    "glUniformMatrix4fv",  "glGenVertexArrays",     "glBindVertexArray",
     "glGenBuffers",         "glBindBuffer",        "glBufferData",          "glVertexAttribPointer",
-    "glEnableVertexAttribArray", "glBufferSubData",
+    "glEnableVertexAttribArray", "glBufferSubData", "glGetProgramiv",       "glGetProgramInfoLog",
 };
 
 namespace {
@@ -59,7 +62,8 @@ void** const slots[kGLEntryPointCount] = {
     slot(ep::glUniform1f),          slot(ep::glMultiTexCoord2f),   slot(ep::glUniformMatrix4fv),
     slot(ep::glGenVertexArrays),    slot(ep::glBindVertexArray),   slot(ep::glGenBuffers),
     slot(ep::glBindBuffer),         slot(ep::glBufferData),        slot(ep::glVertexAttribPointer),
-    slot(ep::glEnableVertexAttribArray), slot(ep::glBufferSubData),
+    slot(ep::glEnableVertexAttribArray), slot(ep::glBufferSubData), slot(ep::glGetProgramiv),
+    slot(ep::glGetProgramInfoLog),
 };
 
 }  // namespace
@@ -83,5 +87,7 @@ int loadGLEntryPoints(char* errorText, unsigned size) {
         addresses[i] = glProcAddress(glEntryPointNames[i]);
         *slots[i] = addresses[i];
     }
-    return reportMissingEntryPoints(addresses, glEntryPointNames, kGLEntryPointCount, errorText, size);
+    if (reportMissingEntryPoints(addresses, glEntryPointNames, kGLEntryPointCount, errorText, size) != 0) return -1;
+    // Under GLX every name gets an address: the versions tell what is really there.
+    return glVersionsMissing(errorText, size);
 }

@@ -1,6 +1,6 @@
 // The OpenGL entry points beyond the 1.1 set the GL library exports.
 //
-// 26 function pointers fetched by name once the context is current, in the
+// 28 function pointers fetched by name once the context is current, in the
 // order of the names table; all texturing stays on unit 0. They live in the
 // namespace `ep` so that they never clash with the GL library's own symbols:
 // call them as ep::glCreateShader(...). Main thread, context current.
@@ -36,14 +36,18 @@ extern PFNGLBUFFERDATAPROC glBufferData;
 extern PFNGLVERTEXATTRIBPOINTERPROC glVertexAttribPointer;
 extern PFNGLENABLEVERTEXATTRIBARRAYPROC glEnableVertexAttribArray;
 extern PFNGLBUFFERSUBDATAPROC glBufferSubData;
+// Beyond the original 26: a link's status and log, so a failed link is told.
+extern PFNGLGETPROGRAMIVPROC glGetProgramiv;
+extern PFNGLGETPROGRAMINFOLOGPROC glGetProgramInfoLog;
 }  // namespace ep
 
-enum { kGLEntryPointCount = 26 };
+enum { kGLEntryPointCount = 28 };
 extern const char* const glEntryPointNames[kGLEntryPointCount];
 
-// Fetches all 26 by name through the platform's proc-address query, once,
-// with the context current. 0 when every one was found; otherwise -1 with a
-// message naming the missing ones in `errorText` (never more than `size`
+// Fetches all 28 by name through the platform's proc-address query, once,
+// with the context current, then checks the context's OpenGL and GLSL
+// versions (gl_version_check.h). 0 when all is there; otherwise -1 with a
+// message naming what is missing in `errorText` (never more than `size`
 // bytes), which start-up shows under kGLEntryPointsCaption before it ends.
 int loadGLEntryPoints(char* errorText, unsigned size);
 

@@ -18,6 +18,16 @@ ShaderManager::~ShaderManager() { releaseShaders(); }
 
 enum { kInfoLogSize = 4096 };
 
+// The driver's log as it stands in `errorText` (`length` bytes), ended by a
+// line break and the file's name: compile and link failures read alike.
+static void endLog(char* errorText, GLsizei length, const char* fileName) {
+    if (length < 0) length = 0;
+    if (length > kInfoLogSize - 1) length = kInfoLogSize - 1;
+    errorText[length] = 0;
+    appendError(errorText, kErrorTextSize, "\n");
+    appendError(errorText, kErrorTextSize, "%s", fileName);
+}
+
 int ShaderSource::compileShader(char* errorText) {
     // The whole source in one terminated string, however long it is.
     const GLchar* text = source;
@@ -28,11 +38,18 @@ int ShaderSource::compileShader(char* errorText) {
     if (status) return 0;
     GLsizei length = 0;
     ep::glGetShaderInfoLog(shader, kInfoLogSize, &length, errorText);
-    if (length < 0) length = 0;
-    if (length > kInfoLogSize - 1) length = kInfoLogSize - 1;
-    errorText[length] = 0;
-    appendError(errorText, kErrorTextSize, "\n");
-    appendError(errorText, kErrorTextSize, "%s", name);
+    endLog(errorText, length, name);
+    return -1;
+}
+
+// A program that does not link would draw nothing: its log is the message.
+static int checkLink(GLuint program, const char* fileName, char* errorText) {
+    GLint status = 0;
+    ep::glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status) return 0;
+    GLsizei length = 0;
+    ep::glGetProgramInfoLog(program, kInfoLogSize, &length, errorText);
+    endLog(errorText, length, fileName);
     return -1;
 }
 
@@ -58,11 +75,17 @@ int ShaderProgram::loadProgram(const char* fileName, char* errorText) {
     program = ep::glCreateProgram();
     for (int32_t i = 0; i < shaderCount; ++i) ep::glAttachShader(program, shaders[i]->shader);
     ep::glLinkProgram(program);
+    if (checkLink(program, name, errorText)) {
+        ep::glDeleteProgram(program);
+        program = 0;
+        shaderCount = 0;
+        return -1;
+    }
     return 0;
 }
 
 // The type character stands fourth from the end: "name.vlsl".
-static GLenum shaderType(const char* fileName) {
+GLenum shaderTypeOf(const char* fileName) {
     size_t length = strlen(fileName);
     if (length < 4) return 0;
     switch (fileName[length - 4]) {
@@ -87,8 +110,26 @@ static void discardShader(ShaderSource* record) {
     shaderManager.shaders[shaderManager.shaderCount] = nullptr;
 }
 
+int readShaderSource(ShaderSource* record, char* errorText) {
+    char path[kResourceNameSize];
+    reportError(path, kResourceNameSize - 1, "shaders/%s", record->name);
+    FILE* stream = fopen(path, "rb");
+    if (!stream) {
+        reportError(errorText, kErrorTextSize, "IO Error\nCould not open %s in ./shaders", path);
+        return -1;
+    }
+    size_t read = fread(record->source, 1, kShaderSourceLimit, stream);
+    fclose(stream);
+    if (read == kShaderSourceLimit) {
+        reportError(errorText, kErrorTextSize, "Shader Error\nShader %s in ./shaders is too long.", path);
+        return -1;
+    }
+    record->source[read] = 0;  // a shorter second read leaves no tail of the first
+    return 0;
+}
+
 static int loadShader(const char* fileName, char* errorText) {
-    GLenum type = shaderType(fileName);
+    GLenum type = shaderTypeOf(fileName);
     if (!type) {
         reportError(errorText, kErrorTextSize, "IO Error\nUnknown shader type %s", fileName);
         return -1;
@@ -104,23 +145,7 @@ static int loadShader(const char* fileName, char* errorText) {
     record->type = type;
     shaderManager.shaders[shaderManager.shaderCount] = record;
     snprintf(record->name, kResourceNameSize - 1, "%s", fileName);
-    char path[kResourceNameSize];
-    snprintf(path, kResourceNameSize - 1, "shaders/%s", fileName);
-
-    FILE* stream = fopen(path, "rb");
-    if (!stream) {
-        reportError(errorText, kErrorTextSize, "IO Error\nCould not open %s in ./shaders", path);
-        discardShader(record);
-        return -1;
-    }
-    size_t read = fread(record->source, 1, kShaderSourceLimit, stream);
-    fclose(stream);
-    if (read == kShaderSourceLimit) {
-        reportError(errorText, kErrorTextSize, "Shader Error\nShader %s in ./shaders is too long.", path);
-        discardShader(record);
-        return -1;
-    }
-    if (record->compileShader(errorText)) {
+    if (readShaderSource(record, errorText) || record->compileShader(errorText)) {
         discardShader(record);
         return -1;
     }

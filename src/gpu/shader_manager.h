@@ -8,8 +8,9 @@
 // program objects by the program file's name ("main.gprg") every frame.
 //
 // One global ShaderManager owns two fixed tables of heap records (256 shaders,
-// 256 programs), filled once at start-up and read only afterwards. A 257th
-// file is refused with a message rather than written past its table.
+// 256 programs), filled at start-up; in editor mode shader_reload.h replaces
+// records while the program runs. A 257th file is refused with a message
+// rather than written past its table.
 //
 // Main thread, with the GL context current, except for the exit-time release
 // (which skips its GL calls once the context is gone). Every operation
@@ -45,10 +46,12 @@ struct ShaderProgram {
     int32_t shaderCount;  // 0 while empty, 2 or 3 once loaded
     ShaderSource* shaders[kProgramShaderLimit];  // in file order; owned by the shader table
     char name[kResourceNameSize];  // the program file's name, e.g. "main.gprg"
-    GLuint program;  // 0 until linked; the link status is not checked
+    GLuint program;  // 0 until linked
 
     // Reads "shaders/<fileName>", finds its shaders among those loaded,
-    // creates the program, attaches them and links it.
+    // creates the program, attaches them and links it. A failed link is
+    // deleted again; the ErrorText then holds the driver's link log, a line
+    // break and the program file's name.
     int loadProgram(const char* fileName, char* errorText);
 };
 
@@ -70,6 +73,10 @@ int loadShaders(char* errorText);
 int findProgram(const char* name, GLuint* program, char* errorText);
 // The first shader record named exactly `name`.
 int findShader(const char* name, ShaderSource** shader, char* errorText);
+// The shader type its name's type character gives; 0 for any other character.
+GLenum shaderTypeOf(const char* fileName);
+// Reads "shaders/<record->name>" into the record's source, terminated.
+int readShaderSource(ShaderSource* record, char* errorText);
 // Deletes the shader objects and frees all records. Program objects are left
 // to the context, which the program ends with.
 void releaseShaders();

@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 #include <stb_image.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,38 @@ static int readCallback(void* user, char* data, int size) { return (int)fread(da
 static void skipCallback(void* user, int n) { fseek((FILE*)user, n, SEEK_CUR); }
 static int eofCallback(void* user) { return feof((FILE*)user); }
 
+uint8_t* decodeImageFile(const char* path, int* width, int* height, char* reason, size_t reasonSize) {
+    *width = 0;
+    *height = 0;
+    FILE* stream = fopen(path, "rb");
+    if (!stream) {
+        reportError(reason, reasonSize, "%s", strerror(errno));
+        return nullptr;
+    }
+    const stbi_io_callbacks callbacks = {readCallback, skipCallback, eofCallback};
+    int components = 0;
+    stbi_uc* pixels = stbi_load_from_callbacks(&callbacks, stream, width, height, &components, 4);
+    fclose(stream);
+    if (!pixels) {
+        *width = 0;
+        *height = 0;
+        const char* why = stbi_failure_reason();
+        reportError(reason, reasonSize, "%s", why ? why : "unknown");
+    }
+    return pixels;
+}
+
+void uploadImage(GLuint texture, const uint8_t* pixels, int32_t width, int32_t height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glEnable(GL_TEXTURE_2D);
+    // Only level 0 is ever sampled (the minification filter stays linear).
+    if (pixels) gluBuild2DMipmaps(GL_TEXTURE_2D, 4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 int loadTextureFile(const char* fileName, char* errorText) {
     char path[1024];
     reportError(path, sizeof path, "textures/%s", fileName);
@@ -96,33 +129,17 @@ int loadTextureFile(const char* fileName, char* errorText) {
     }
     int width = 0;
     int height = 0;
-    stbi_uc* pixels = nullptr;
-    FILE* stream = fopen(path, "rb");
-    if (stream) {
-        const stbi_io_callbacks callbacks = {readCallback, skipCallback, eofCallback};
-        int components = 0;
-        pixels = stbi_load_from_callbacks(&callbacks, stream, &width, &height, &components, 4);
-        fclose(stream);
-    }
-    // A file that does not decode still gets its entry, empty.
-    if (!pixels) {
-        width = 0;
-        height = 0;
-    }
+    char reason[256];
+    uint8_t* pixels = decodeImageFile(path, &width, &height, reason, sizeof reason);
+    // A file that does not decode still gets its entry, empty; the user hears why.
+    if (!pixels) fprintf(stderr, "Could not decode %s: %s\n", path, reason);
     premultiplyAlpha(pixels, (int64_t)width * height);
 
     int32_t index = textureManager.count;
     glGenTextures(1, &textureManager.textures[index]);
     textureManager.widths[index] = width;
     textureManager.heights[index] = height;
-    glBindTexture(GL_TEXTURE_2D, textureManager.textures[index]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glEnable(GL_TEXTURE_2D);
-    // Only level 0 is ever sampled (the minification filter stays linear).
-    if (pixels) gluBuild2DMipmaps(GL_TEXTURE_2D, 4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    uploadImage(textureManager.textures[index], pixels, width, height);
     free(pixels);
     snprintf(textureManager.names[index], kTextureNameSize - 1, "%s", fileName);
     textureManager.count = index + 1;

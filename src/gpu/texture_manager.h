@@ -9,7 +9,9 @@
 //
 // One global TextureManager: a count and four parallel tables of 64 entries,
 // so at most 60 image files fit beside the generated four. An image that
-// cannot be opened or decoded still gets its entry, 0 x 0 with no image.
+// cannot be opened or decoded still gets its entry, 0 x 0 with no image, and
+// a line on standard error that names the file and the reason. In editor
+// mode texture_reload.h decodes changed images again into their entries.
 //
 // Main thread, with the GL context current, except for the exit-time release
 // (which skips its GL call once the context is gone). Failures return -1
@@ -18,6 +20,7 @@
 #pragma once
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 
 enum {
@@ -48,6 +51,14 @@ int loadTextureFile(const char* fileName, char* errorText);
 int findTexture(const char* name, GLuint* texture, char* errorText);
 // Deletes the live entries' texture objects and empties the table.
 void releaseTextures();
+
+// "textures/..." decoded to 8-bit RGBA rows from the top (stb_image, from
+// the open file); null with the system's or the decoder's reason when it
+// cannot be opened or decoded. The caller frees the pixels with free().
+uint8_t* decodeImageFile(const char* path, int* width, int* height, char* reason, size_t reasonSize);
+// Sets an image texture's filters and wrap modes, enables 2D texturing and,
+// with pixels, builds its mipmaps from them (premultiplied already).
+void uploadImage(GLuint texture, const uint8_t* pixels, int32_t width, int32_t height);
 
 // Each of `pixelCount` RGBA pixels' colour multiplied by its alpha / 255,
 // rounded down.

@@ -77,9 +77,9 @@ TEST(GLEntryPoints, MissingOnesAreNamedInTableOrder) {
     };
     const Case cases[] = {
         {{}, ""},
-        {{18}, "The OpenGL driver lacks 1 of the 26 functions this program needs:\nglGenVertexArrays"},
+        {{18}, "The OpenGL driver lacks 1 of the 28 functions this program needs:\nglGenVertexArrays"},
         {{25, 0, 12},
-         "The OpenGL driver lacks 3 of the 26 functions this program needs:\nglCreateShader\nglActiveTexture\n"
+         "The OpenGL driver lacks 3 of the 28 functions this program needs:\nglCreateShader\nglActiveTexture\n"
          "glBufferSubData"},
     };
     for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST(GLEntryPoints, AllMissingStaysWithinTheBuffer) {
         EXPECT_NE(strstr(text, (std::string("\n") + name).c_str()), nullptr) << name;
 }
 
-TEST(GLEntryPoints, TheNamesTableHoldsTheTwentySixInOrder) {
+TEST(GLEntryPoints, TheNamesTableHoldsTheOriginalTwentySixThenTheLinkQueries) {
     const char* expected[kGLEntryPointCount] = {
         "glCreateShader",     "glCreateProgram",      "glShaderSource",     "glCompileShader",
         "glAttachShader",     "glLinkProgram",        "glUseProgram",       "glTexImage3D",
@@ -119,7 +119,7 @@ TEST(GLEntryPoints, TheNamesTableHoldsTheTwentySixInOrder) {
         "glActiveTexture",    "glGetUniformLocation", "glUniform1i",        "glUniform1f",
         "glMultiTexCoord2f",  "glUniformMatrix4fv",   "glGenVertexArrays",  "glBindVertexArray",
         "glGenBuffers",       "glBindBuffer",         "glBufferData",       "glVertexAttribPointer",
-        "glEnableVertexAttribArray", "glBufferSubData"};
+        "glEnableVertexAttribArray", "glBufferSubData", "glGetProgramiv", "glGetProgramInfoLog"};
     for (int i = 0; i < kGLEntryPointCount; ++i) EXPECT_STREQ(glEntryPointNames[i], expected[i]) << i;
 }
 

@@ -132,6 +132,41 @@ TEST(StartUpFailure, TextureFailureShowsItsBoxAndWritesNothing) {
     }
 }
 
+// Failures the loaders once let pass stop start-up under their box, with a
+// text that names what is wrong.
+TEST(StartUpFailure, AnOldDriverAndAProgramThatDoesNotLinkAreTold) {
+    const struct {
+        const char* rule;
+        std::vector<std::string> env;
+        const char* programFile;  // "shaders/main.gprg" instead of the demo's, when not null
+        const char* caption;
+        std::vector<const char*> told;  // parts of the box's text
+    } cases[] = {
+        {"a driver of OpenGL 2.1 and GLSL 1.20",
+         {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"},
+         nullptr,
+         "OpenGL Entry Points",
+         {"The OpenGL driver lacks what this program needs:\nOpenGL 3.0 (the driver offers 2.1",
+          "\nGLSL 3.30, for shaders/main.flsl (the driver offers 1.20)"}},
+        {"two vertex stages in one program", {}, "SimpleTexture.vlsl main.vlsl", "Shader Manager Load",
+         {"error", "\nmain.gprg\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        XServer x;
+        Scratch s(3.0);
+        ASSERT_READY(x, s);
+        if (c.programFile) s.write("shaders/main.gprg", c.programFile);
+        Program p(x, s, {"-editor"}, c.env);
+        ASSERT_TRUE(x.answerMessageBox(c.caption, kStartBound)) << p.errors();
+        EXPECT_EQ(p.waitForExit(kExitBound), 0);
+        const std::string errors = p.errors();
+        EXPECT_TRUE(contains(errors, std::string(c.caption) + ": ")) << errors;
+        for (const char* part : c.told) EXPECT_TRUE(contains(errors, part)) << part << " in " << errors;
+        EXPECT_FALSE(s.exists("script.autosave.txt")) << "a start-up failure writes no autosave";
+    }
+}
+
 // ---- the end of the music, both modes ----
 
 TEST(EndOfMusic, PlayerQuitsBeforeTheEndAndWritesNothing) {

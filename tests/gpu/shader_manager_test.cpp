@@ -1,6 +1,7 @@
 // The shader manager against a real GL context, over small "shaders/"
 // folders written into a scratch directory for each case.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -115,6 +116,9 @@ TEST_F(ShaderManagerTest, EachFailureStopsTheLoadWithItsMessage) {
         {"name without its extension",
          {source("a.vlsl", kVertex), source("b.flsl", kFragment), source("p.gprg", "a.vlsl b")},
          "Could not find shader 'b'", false, 2, 0},
+        {"link error: log, line break, program file",
+         {source("a.vlsl", kVertex), source("b.vlsl", kVertex), source("p.gprg", "a.vlsl b.vlsl")}, "\np.gprg", true,
+         2, 0},
         {"second program fails, first stays",
          {source("a.vlsl", kVertex), source("b.flsl", kFragment), source("p.gprg", "a.vlsl b.flsl"),
           source("q.gprg", "a.vlsl missing.flsl")},
@@ -139,6 +143,20 @@ TEST_F(ShaderManagerTest, EachFailureStopsTheLoadWithItsMessage) {
         for (int i = shaderManager.shaderCount; i < kShaderCapacity; ++i)
             ASSERT_EQ(shaderManager.shaders[i], nullptr) << "slot " << i;
     }
+}
+
+// A folder named like a shader or program file is no file: it is not read,
+// compiled or linked, and the files beside it load.
+TEST_F(ShaderManagerTest, FoldersNamedLikeFilesAreLeftOut) {
+    lay({source("a.vlsl", kVertex), source("b.flsl", kFragment), source("main.gprg", "a.vlsl b.flsl")});
+    ASSERT_EQ(mkdir("shaders/c.vlsl", 0755), 0);
+    ASSERT_EQ(mkdir("shaders/empty.gprg", 0755), 0);
+    ErrorText errorText = "";
+    ASSERT_EQ(loadShaders(errorText), 0) << errorText;
+    EXPECT_EQ(shaderManager.shaderCount, 2);
+    EXPECT_EQ(shaderManager.programCount, 1);
+    ShaderSource* record = nullptr;
+    EXPECT_EQ(findShader("c.vlsl", &record, errorText), -1);
 }
 
 TEST_F(ShaderManagerTest, TypeLetterChoosesTheStage) {

@@ -209,15 +209,30 @@ TEST_F(TextureManagerTest, SixtyImagesFitAndTheSixtyFirstFails) {
     }
 }
 
+// Each unreadable image is told on standard error with the reason; a
+// folder named like an image is no image and gets no entry.
 TEST_F(TextureManagerTest, UnreadableImagesStillGetAnEmptyEntry) {
     mkdir("textures", 0755);
     ASSERT_TRUE(ScratchDir::write("textures/a.png", "not an image at all"));
     ASSERT_TRUE(ScratchDir::write("textures/b.png", ""));
     ASSERT_EQ(symlink("nowhere", "textures/c.png"), 0);
     writePng("textures/d.png", 2, 1, {10, 20, 30, 255});
+    ASSERT_EQ(mkdir("textures/e.png", 0755), 0);
     ErrorText errorText = "";
+    ::testing::internal::CaptureStderr();
     ASSERT_EQ(loadTextures(errorText), 0) << errorText;
+    const std::string told = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(textureManager.count, 8);
+    const struct {
+        const char* line;
+    } lines[] = {
+        {"Could not decode textures/a.png: unknown image type\n"},
+        {"Could not decode textures/b.png: unknown image type\n"},
+        {"Could not decode textures/c.png: No such file or directory\n"},
+    };
+    std::string expected;
+    for (const auto& l : lines) expected += l.line;
+    EXPECT_EQ(told, expected);
     const struct {
         const char* name;
         int width, height;
