@@ -45,25 +45,16 @@
 #include <string>
 #include <vector>
 
-#include "app/capture.h"
 #include "app/music.h"
-#include "app/playback_clock.h"
-#include "app/window_proc.h"
-#include "common/error_text.h"
-#include "editor/interface_context.h"
 #include "gpu/gl_entry_points.h"
 #include "gpu/noise.h"
-#include "gpu/shader_manager.h"
-#include "gpu/texture_manager.h"
-#include "platform/window.h"
 #include "scene/cloud_generator.h"
-#include "scene/frame_renderer.h"
 #include "scene/particle_cloud.h"
-#include "timeline/pending_values.h"
 #include "timeline/script_file.h"
 #include "timeline/timeline.h"
 #include "bench_clock.h"
 #include "bench_floor.h"
+#include "bench_player.h"
 #include "bench_process.h"
 #include "bench_stats.h"
 
@@ -73,78 +64,13 @@ const int kDefaultRounds = 3;
 const int kColdStarts = 3;
 const int kSerialFrames = 2;
 
-bool makeWindow() {
-    const char* step = nullptr;
-    if (!createMainWindow(WindowStyle::Player, &step)) {
-        std::fprintf(stderr, "frame-bench: no window (%s); run it under a display\n", step ? step : "?");
-        return false;
-    }
-    ClientRect rect = mainWindowClientRect();
-    resizeClientArea(rect.right - rect.left, rect.bottom - rect.top);
-    hideCursor();
-    return true;
-}
-
-bool loadEntryPoints() {
-    static ErrorText errorText;
-    if (loadGLEntryPoints(errorText, sizeof errorText) == 0) return true;
-    std::fprintf(stderr, "frame-bench: %s\n", errorText);
-    return false;
-}
-
-void drainEvents() {
-    WindowEvent event;
-    while (pollWindowEvent(&event)) windowProcedure(event);
-}
-
-// One pass of the player's main loop with the clock at `t`.
-void playerFrame(double t) {
-    drainEvents();
-    applyPendingValues();
-    playbackClock.currentTime = t;
-    renderFrame((float)t);
-    swapMainWindow();
-}
-
-// The player's loaders and interface context, as start-up runs them; the
-// milliseconds of each into `phases` when given.
-bool loadPlayerContent(std::map<std::string, double>* phases) {
-    static ErrorText errorText;
-    double t = nowMs();
-    if (loadShaders(errorText) != 0) {
-        std::fprintf(stderr, "frame-bench: Shader Manager Load: %s\n", errorText);
-        return false;
-    }
-    double shaders = nowMs() - t;
-    t = nowMs();
-    if (loadTextures(errorText) != 0) {
-        std::fprintf(stderr, "frame-bench: Texture Manager Load: %s\n", errorText);
-        return false;
-    }
-    double textures = nowMs() - t;
-    t = nowMs();
-    createInterfaceContext(false);
-    double interface = nowMs() - t;
-    double rssBefore = currentRssMb();
-    t = nowMs();
-    buildParticleCloud();
-    if (phases) {
-        (*phases)["build_ms"] = nowMs() - t;
-        (*phases)["build_rss_mb"] = currentRssMb() - rssBefore;
-        (*phases)["shaders_ms"] = shaders;
-        (*phases)["textures_ms"] = textures;
-        (*phases)["interface_ms"] = interface;
-    }
-    return true;
-}
-
 // The program's cold start to its first presented frame, then `frames` more.
 int runProgram(double start, int frames) {
     double t = nowMs();
-    if (!makeWindow() || !loadEntryPoints()) return 1;
+    if (!openPlayerWindow("frame-bench")) return 1;
     double window = nowMs() - t;
     std::map<std::string, double> phases;
-    if (!loadPlayerContent(&phases)) return 1;
+    if (!loadPlayerContent("frame-bench", &phases)) return 1;
 
     t = nowMs();
     startMusic("music.mp3");
@@ -168,8 +94,7 @@ int runProgram(double start, int frames) {
     printFigure("music_ms", music);
     printFigure("first_draw_ms", end - t);
     printFigure("peak_rss_mb", peakRssMb());
-    destroyInterfaceContext();
-    destroyMainWindow();
+    closePlayer();
     return 0;
 }
 
@@ -219,7 +144,7 @@ bool storeFloorCloud(GLuint* vertexArray) {
 // The floor's cold start to its first presented frame (the camera of the
 // piece's start, from "script.txt"), then `frames` more.
 int runFloor(double start, int frames) {
-    if (!makeWindow() || !loadEntryPoints()) return 1;
+    if (!openPlayerWindow("frame-bench")) return 1;
     GLuint program = buildFloorProgram();
     if (program == 0) return 1;
     loadScriptFile("script.txt");
@@ -266,23 +191,14 @@ FrameCost timeFrame(Draw draw) {
 
 // The player's and the floor's frames, alternating, at every piece time.
 int runFrames(int rounds) {
-    if (!makeWindow() || !loadEntryPoints() || !loadPlayerContent(nullptr)) return 1;
-    static ErrorText errorText;
-    double musicLength = 0.0;
-    if (readCaptureMusicLength("music.mp3", &musicLength, errorText, sizeof errorText) != 0) {
-        std::fprintf(stderr, "frame-bench: %s\n", errorText);
+    std::map<std::string, double> phases;
+    if (!openPlayerWindow("frame-bench") || !loadPlayerContent("frame-bench", &phases) ||
+        !loadPlayerKeyframes("frame-bench"))
         return 1;
-    }
-    playbackClock.musicLength = musicLength;
-    appendDefaultKeyframes((float)musicLength);
-    if (!loadScriptFile("script.txt")) {
-        std::fprintf(stderr, "frame-bench: no \"script.txt\" here; run it from the demo folder\n");
-        return 1;
-    }
     GLuint floor = buildFloorProgram();
     if (floor == 0) return 1;
     auto floorFrame = [floor](double t) {
-        drainEvents();
+        drainWindowEvents();
         drawCloudWith(floor, particleCloud.vertexArray, (float)t);
     };
 
@@ -317,8 +233,7 @@ int runFrames(int rounds) {
     printFigure("frame_cpu_ratio_max", largest(cpuRatios));
     printFigure("frame_cpu_ms", median(programCpu));
     printFigure("floor_frame_cpu_ms", median(floorCpu));
-    destroyInterfaceContext();
-    destroyMainWindow();
+    closePlayer();
     return 0;
 }
 
