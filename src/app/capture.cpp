@@ -244,8 +244,8 @@ int runCapture(const CaptureOptions& options) {
     double musicLength = 0.0;
     if (readCaptureMusicLength("music.mp3", &musicLength, error, sizeof error) != 0) return fail(error);
     if (options.fromSeconds >= musicLength) {
-        reportError(error, sizeof error, "-from %g s is not inside the music, which lasts %.2f s",
-                      options.fromSeconds, musicLength);
+        reportError(error, sizeof error, "-from %g s is not inside the music, which lasts %.2f s", options.fromSeconds,
+                    musicLength);
         return fail(error);
     }
     // ffmpeg first: a missing program or an output folder that takes no
