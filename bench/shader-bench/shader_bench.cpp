@@ -10,7 +10,9 @@
 // Alternating keeps a shared machine's load changes out of the ratio. Times
 // are wall time and the whole process's CPU time: llvmpipe runs the vertex
 // stage on the calling thread and rasterises on threads of its own.
-// Arguments: [rounds, default 3]. Output: one "name: value" line each.
+// Arguments: [rounds, default 3] [a folder of shaders, textures and
+// "script.txt" to measure instead of the demo's, for trying a changed
+// shader]. Output: one "name: value" line each.
 #include <GL/gl.h>
 #include <unistd.h>
 
@@ -43,20 +45,20 @@ Sample draw(GLuint program, float t) {
     return {nowMs() - wall, selfCpuMs() - cpu};
 }
 
-bool load(GLuint* cloudProgram) {
+bool load(const char* folder, GLuint* cloudProgram) {
     const char* step = nullptr;
     if (!createMainWindow(WindowStyle::Player, &step)) {
         std::fprintf(stderr, "shader-bench: no window (%s); run under a display\n", step ? step : "?");
         return false;
     }
     static ErrorText errorText;
-    if (loadGLEntryPoints(errorText, sizeof errorText) != 0 || chdir(DEMO_DIR) != 0 || loadShaders(errorText) != 0 ||
+    if (loadGLEntryPoints(errorText, sizeof errorText) != 0 || chdir(folder) != 0 || loadShaders(errorText) != 0 ||
         loadTextures(errorText) != 0 || findProgram("main.gprg", cloudProgram, errorText) != 0) {
         std::fprintf(stderr, "shader-bench: %s\n", errorText);
         return false;
     }
     if (!loadScriptFile("script.txt")) {
-        std::fprintf(stderr, "shader-bench: no " DEMO_DIR "/script.txt\n");
+        std::fprintf(stderr, "shader-bench: no %s/script.txt\n", folder);
         return false;
     }
     buildParticleCloud();
@@ -68,7 +70,7 @@ bool load(GLuint* cloudProgram) {
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     GLuint cloudProgram = 0;
-    if (!load(&cloudProgram)) return 1;
+    if (!load(argc > 2 ? argv[2] : DEMO_DIR, &cloudProgram)) return 1;
     GLuint floorProgram = buildFloorProgram();
     if (floorProgram == 0) return 1;
     glViewport(0, 0, 1920, 1080);
