@@ -20,6 +20,8 @@
 //   relock_ms                    after the stall, until the error stays under 1 ms
 //                                (the rest of the run when it never does;
 //                                stall_relocked says which)
+//   stall_recovery_ms            after the stall, until the error stays within 1 ms
+//                                of its mean before the stall
 // Then, for information, the same clock on a real output: the file (by
 // default demo/music.mp3 when it exists, else a tone sequence it encodes with
 // lame) played through the music layer on SDL's callback device
@@ -198,6 +200,7 @@ void reportSimulatedDevices() {
     for (int i = 0; i < 3; ++i) printf("seek_error_ms_%g: %.3f\n", kSeekSampleMs[i], seekError[i]);
     printf("relock_ms: %.1f\n", stall.relockMs);
     printf("stall_relocked: %d\n", stall.relocked ? 1 : 0);
+    printf("stall_recovery_ms: %.1f\n", stall.recoveryMs);
     fflush(stdout);
 }
 

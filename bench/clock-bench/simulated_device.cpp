@@ -115,6 +115,9 @@ DeviceFigures simulateDevice(const DeviceModel& model, unsigned seed) {
     double lastSeekNs = -1.0;
     int nextSample = 3;  // the next of kSeekSampleMs to take after the last seek
     double relockFromNs = -1.0;  // the first reading of the run under the band after the stall
+    double recoveredFromNs = -1.0;  // the same within the band around the error's mean before the stall
+    double errorBeforeStall = 0.0;
+    long readingsBeforeStall = 0;
     bool justSought = false;
 
     for (double now = kStartNs + 0.37e6; now < endNs; now += 1e6) {
@@ -147,6 +150,12 @@ DeviceFigures simulateDevice(const DeviceModel& model, unsigned seed) {
             if (d.stallStartNs >= 0.0 && now >= d.stallStartNs) {
                 if (std::fabs(error) >= kRelockBandMs) relockFromNs = -1.0;
                 else if (relockFromNs < 0.0) relockFromNs = now;
+                double mean = errorBeforeStall / double(readingsBeforeStall > 0 ? readingsBeforeStall : 1);
+                if (std::fabs(error - mean) >= kRelockBandMs) recoveredFromNs = -1.0;
+                else if (recoveredFromNs < 0.0) recoveredFromNs = now;
+            } else {
+                errorBeforeStall += error;
+                ++readingsBeforeStall;
             }
         } else if (now >= kSteadyEndNs) {
             seeking.add(reading, heard, justSought);
@@ -163,10 +172,12 @@ DeviceFigures simulateDevice(const DeviceModel& model, unsigned seed) {
     out.clock.backwardSteps += seeking.backward;
     out.naive = naive.figures();
     out.relockMs = -1.0;
+    out.recoveryMs = -1.0;
     out.relocked = true;
     if (d.stallStartNs >= 0.0) {
         out.relocked = relockFromNs >= 0.0;
         out.relockMs = ((out.relocked ? relockFromNs : kSteadyEndNs) - d.stallStartNs) / 1e6;
+        out.recoveryMs = ((recoveredFromNs >= 0.0 ? recoveredFromNs : kSteadyEndNs) - d.stallStartNs) / 1e6;
     }
     return out;
 }

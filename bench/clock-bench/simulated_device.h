@@ -36,6 +36,7 @@ struct DeviceFigures {
     double seekErrorMs[3];  // largest |reading - heard| 50, 100 and 200 ms after a seek
     double relockMs;        // after the stall: until the error stays under 1 ms; -1 without a stall
     bool relocked;          // false: the error never stayed under 1 ms, relockMs is the time left
+    double recoveryMs;      // after the stall: until the error stays within 1 ms of its mean before it
 };
 
 extern const int kSimulatedPeriodFrames;
