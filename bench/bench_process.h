@@ -80,3 +80,12 @@ inline std::map<std::string, double> parseFigures(const std::string& text) {
     }
     return out;
 }
+
+// This program's own path, for re-executing itself; "" when unknown.
+inline std::string selfPath() {
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    path[length] = '\0';
+    return path;
+}

@@ -1,18 +1,39 @@
-// Measures the music clock on a callback-driven output.
+// Measures the music clock against what is heard.
 //
 //   build/bench/clock-bench [file.mp3] [--silent] [--dump readings.txt]
 //
-// Plays the file (by default demo/music.mp3 when it exists, else a tone
-// sequence it encodes with lame) through the music layer on SDL's callback
-// device (SDL_AUDIODRIVER=dummy where there is no sound card), or on the
-// silent output with --silent, reads the position every millisecond for
-// several seconds and prints one figure per line:
-//   backward_steps              readings smaller than the one before, while playing
-//   max_line_distance_ms        largest distance of the readings from their fitted line
-//   naive_max_line_distance_ms  the same for the bytes handed to the output
-//   seek_error_frames           largest |reading - target| right after a seek
-//   drift_ppm                   the readings' rate against the monotonic clock
-//   output_max_line_distance_ms the output's own wandering from a steady pace
+// First, simulated callback devices (simulated_device.h) drive the real clock
+// in virtual time, where the position heard is known exactly: a crystal-paced
+// device, one whose callbacks come up to 3 ms early or late at random, one
+// 1 % fast and one 1 % slow, and one that stalls 20 ms once (an underrun).
+// For each <device> (crystal, jittery, fast, slow, stall):
+//   <device>_max_error_ms        largest |clock - heard| over 11 s of steady play
+//   <device>_mean_error_ms       mean |clock - heard| over the same
+//   <device>_max_ahead_ms        largest clock - heard: the picture ahead of the sound
+//   naive_<device>_*             the same three for the usual reading: the position
+//                                at the last callback plus the time since it
+//   <device>_seek_error_ms_50    largest |clock - heard| 50 ms after a seek while
+//                                playing (six seeks); _100 and _200 likewise
+// and over all of them:
+//   backward_steps               readings below the one before, seeks apart
+//   seek_error_ms_50, _100, _200 the largest of the devices' seek errors
+//   relock_ms                    after the stall, until the error stays under 1 ms
+//                                (the rest of the run when it never does;
+//                                stall_relocked says which)
+//   stall_recovery_ms            after the stall, until the error stays within 1 ms
+//                                of its mean before the stall
+// Then, for information, the same clock on a real output: the file (by
+// default demo/music.mp3 when it exists, else a tone sequence it encodes with
+// lame) played through the music layer on SDL's callback device
+// (SDL_AUDIODRIVER=dummy where there is no sound card), or on the silent
+// output with --silent, read every millisecond for several seconds. There
+// what is heard is not known, so its figures, named after the output, say
+// only how straight the readings run:
+//   <output>_backward_steps              readings smaller than the one before
+//   <output>_max_line_distance_ms        largest distance of the readings from their fitted line
+//   <output>_naive_max_line_distance_ms  the same for the bytes handed to the output
+//   <output>_drift_ppm                   the readings' rate against the monotonic clock
+//   <output>_pace_max_line_distance_ms   the output's own wandering from a steady pace
 //   open_ms                     creating the stream: reading and scanning the file
 //   period_decode_us            decoding one 1024-frame period, read on in order
 //                               (the output's thread does this under the layer's lock)
@@ -33,6 +54,7 @@
 #include "platform/audio_decoder.h"
 #include "platform/audio_stream.h"
 #include "bench_clock.h"
+#include "simulated_device.h"
 
 namespace {
 
@@ -147,12 +169,48 @@ bool measureDecoding(const std::string& path, double* periodUs, double* seekUs) 
     return true;
 }
 
+void printErrors(const std::string& prefix, const ErrorFigures& e) {
+    printf("%s_max_error_ms: %.3f\n", prefix.c_str(), e.maxErrorMs);
+    printf("%s_mean_error_ms: %.3f\n", prefix.c_str(), e.meanErrorMs);
+    printf("%s_max_ahead_ms: %.3f\n", prefix.c_str(), e.maxAheadMs);
+}
+
+// The clock on the simulated devices, each with its own fixed random seed.
+void reportSimulatedDevices() {
+    const DeviceModel devices[] = {
+        {"crystal", 1.0, 0.0, 0.0}, {"jittery", 1.0, 3.0, 0.0}, {"fast", 1.01, 0.0, 0.0},
+        {"slow", 0.99, 0.0, 0.0},   {"stall", 1.0, 0.0, 20.0},
+    };
+    long backward = 0;
+    double seekError[3] = {0.0, 0.0, 0.0};
+    DeviceFigures stall = {};
+    unsigned seed = 1;
+    for (const DeviceModel& device : devices) {
+        DeviceFigures f = simulateDevice(device, seed++);
+        printErrors(device.name, f.clock);
+        printErrors(std::string("naive_") + device.name, f.naive);
+        for (int i = 0; i < 3; ++i) {
+            printf("%s_seek_error_ms_%g: %.3f\n", device.name, kSeekSampleMs[i], f.seekErrorMs[i]);
+            seekError[i] = fmax(seekError[i], f.seekErrorMs[i]);
+        }
+        backward += f.clock.backwardSteps;
+        if (device.stallMs > 0.0) stall = f;
+    }
+    printf("backward_steps: %ld\n", backward);
+    for (int i = 0; i < 3; ++i) printf("seek_error_ms_%g: %.3f\n", kSeekSampleMs[i], seekError[i]);
+    printf("relock_ms: %.1f\n", stall.relockMs);
+    printf("stall_relocked: %d\n", stall.relocked ? 1 : 0);
+    printf("stall_recovery_ms: %.1f\n", stall.recoveryMs);
+    fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string path;
     bool silent = false;
     const char* dumpPath = nullptr;
+    reportSimulatedDevices();
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--silent") == 0) {
             silent = true;
@@ -258,26 +316,12 @@ int main(int argc, char** argv) {
     double outputSlope = 1.0;
     if (stepTimes.size() > 2) fitLine(stepTimes, stepNaive, &outputDistance, &outputSlope);
 
-    // Seeks while playing, each read at once.
-    const double targets[] = {0.5, 3.25, 7.0, 1.0 / 44100.0, 2.0, -1.0, 1e6};
-    const int targetCount = sizeof targets / sizeof targets[0];
-    int64_t seekError = 0;
-    for (int i = 0; i < targetCount; ++i) {
-        int64_t target = audioChannelSeconds2Bytes(stream, targets[i]);
-        if (target < 0) target = 0;
-        if (target > length) target = length;
-        audioChannelSetPosition(stream, audioChannelSeconds2Bytes(stream, targets[i]));
-        int64_t error = std::llabs(audioChannelGetPosition(stream) - target) / 4;
-        if (error > seekError) seekError = error;
-        usleep(30000);
-    }
-
-    printf("backward_steps: %lld\n", (long long)backwardSteps);
-    printf("max_line_distance_ms: %.3f\n", lineDistance);
-    printf("naive_max_line_distance_ms: %.3f\n", naiveDistance);
-    printf("seek_error_frames: %lld\n", (long long)seekError);
-    printf("drift_ppm: %.0f\n", (slope - 1.0) * 1e6);
-    printf("output_max_line_distance_ms: %.3f\n", outputDistance);
+    const std::string output = audioOutputName();
+    printf("%s_backward_steps: %lld\n", output.c_str(), (long long)backwardSteps);
+    printf("%s_max_line_distance_ms: %.3f\n", output.c_str(), lineDistance);
+    printf("%s_naive_max_line_distance_ms: %.3f\n", output.c_str(), naiveDistance);
+    printf("%s_drift_ppm: %.0f\n", output.c_str(), (slope - 1.0) * 1e6);
+    printf("%s_pace_max_line_distance_ms: %.3f\n", output.c_str(), outputDistance);
     printf("open_ms: %.0f\n", openMs);
     audioFree();
     double periodUs = 0.0;

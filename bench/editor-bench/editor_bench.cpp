@@ -5,16 +5,18 @@
 // shaders, textures, the interface context, the particle cloud, the default
 // keyframes and "script.txt"), with no music: the clock is stepped by hand.
 // Then it measures, each as a median over many frames:
-//   editor_frame_cpu_ms   the main thread's CPU time in drawEditorFrame, the
+//   editor_frame_cpu_ms   the whole process's CPU time (all threads: llvmpipe
+//                         rasterises on its own) for the interface alone, the
 //                         scene left out (the preview shows what the target
-//                         last held): new frames, the four windows, the
-//                         interface's draw calls;
-//   editor_frame_ms       wall time of the same frame presented: drawEditorFrame,
-//                         the swap and the GL work it queued (glFinish);
-//   frame_ms              wall time of a whole editor frame as the main loop
-//                         runs it: events, renderFrame with the cloud,
-//                         drawEditorFrame, swap, glFinish;
-//   ratio                 editor_frame_cpu_ms / frame_ms.
+//                         last held): drawEditorFrame (new frames, the four
+//                         windows, the interface's draw calls), the swap and
+//                         the GL work it queued (glFinish);
+//   editor_frame_ms       wall time of the same;
+//   frame_cpu_ms          the whole process's CPU time for a whole editor frame
+//                         as the main loop runs it: events, renderFrame with
+//                         the cloud, drawEditorFrame, swap, glFinish;
+//   frame_ms              wall time of the same;
+//   ratio                 editor_frame_cpu_ms / frame_cpu_ms.
 // The settings file is switched off, so a run writes no "imgui.ini".
 // Arguments: [interface frames] [full frames]. Output: "name: value" lines.
 #include <GL/gl.h>
@@ -40,6 +42,8 @@
 #include "timeline/pending_values.h"
 #include "timeline/script_file.h"
 #include "timeline/timeline.h"
+#include "bench_clock.h"
+#include "bench_stats.h"
 
 namespace {
 
@@ -49,19 +53,6 @@ const int kWarmUpFrames = 5;
 // The clock steps as at 30 frames a second through a three-minute piece.
 const double kMusicLength = 180.0;
 const double kStep = 1.0 / 30.0;
-
-double msOf(clockid_t clock) {
-    timespec ts;
-    clock_gettime(clock, &ts);
-    return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1.0e6;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 void print(const char* name, double value, int decimals = 3) { std::printf("%s: %.*f\n", name, decimals, value); }
 
@@ -117,36 +108,38 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kWarmUpFrames + interfaceFrames; ++i) {
         drainEvents();
         stepClock();
-        double wallStart = msOf(CLOCK_MONOTONIC);
-        double cpuStart = msOf(CLOCK_THREAD_CPUTIME_ID);
+        double wallStart = nowMs();
+        double cpuStart = selfCpuMs();
         if (!drawEditorFrame()) return 1;
-        double cpuEnd = msOf(CLOCK_THREAD_CPUTIME_ID);
         swapMainWindow();
         glFinish();
-        double wallEnd = msOf(CLOCK_MONOTONIC);
         if (i < kWarmUpFrames) continue;
-        cpu.push_back(cpuEnd - cpuStart);
-        wall.push_back(wallEnd - wallStart);
+        cpu.push_back(selfCpuMs() - cpuStart);
+        wall.push_back(nowMs() - wallStart);
     }
 
-    std::vector<double> full;
+    std::vector<double> full, fullCpu;
     for (int i = 0; i < kWarmUpFrames / 2 + fullFrames; ++i) {
-        double start = msOf(CLOCK_MONOTONIC);
+        double start = nowMs();
+        double cpuStart = selfCpuMs();
         drainEvents();
         stepClock();
         renderFrame((float)playbackClock.currentTime);
         if (!drawEditorFrame()) return 1;
         swapMainWindow();
         glFinish();
-        if (i >= kWarmUpFrames / 2) full.push_back(msOf(CLOCK_MONOTONIC) - start);
+        if (i < kWarmUpFrames / 2) continue;
+        full.push_back(nowMs() - start);
+        fullCpu.push_back(selfCpuMs() - cpuStart);
     }
 
     const double editorCpu = median(cpu);
-    const double frame = median(full);
+    const double frameCpu = median(fullCpu);
     print("editor_frame_cpu_ms", editorCpu);
     print("editor_frame_ms", median(wall));
-    print("frame_ms", frame);
-    print("ratio", frame > 0.0 ? editorCpu / frame : 0.0, 5);
+    print("frame_cpu_ms", frameCpu);
+    print("frame_ms", median(full));
+    print("ratio", editorCpu / frameCpu, 5);
     destroyInterfaceContext();
     destroyMainWindow();
     return 0;

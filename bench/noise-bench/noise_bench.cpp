@@ -10,20 +10,14 @@
 //   noise3d_ms            makeNoise3D
 //   direct_blur_ms        the same blur as one 32 x 32 window per pixel, for comparison
 //   separable_speedup     direct_blur_ms / noise2d_median_ms
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "gpu/noise.h"
+#include "bench_clock.h"
+#include "bench_stats.h"
 
 namespace {
-
-double nowMs() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 // Every pixel's 32 x 32 forward window, wrapping with index arithmetic.
 float directBlur(const float* source, float* target, const float* w) {
@@ -46,35 +40,34 @@ float directBlur(const float* source, float* target, const float* w) {
 }  // namespace
 
 int main() {
-    double start = nowMs();
+    double start = selfCpuMs();
     makeNoise2D();
-    double first = nowMs() - start;
+    double first = selfCpuMs() - start;
 
     std::vector<double> runs;
     for (int i = 0; i < 9; ++i) {
-        start = nowMs();
+        start = selfCpuMs();
         makeNoise2D();
-        runs.push_back(nowMs() - start);
+        runs.push_back(selfCpuMs() - start);
     }
-    std::sort(runs.begin(), runs.end());
-    double median = runs[runs.size() / 2];
+    double middle = median(runs);
 
-    start = nowMs();
+    start = selfCpuMs();
     makeNoise3D();
-    double noise3D = nowMs() - start;
+    double noise3D = selfCpuMs() - start;
 
     float w[kNoiseKernelSize];
     makeBlurKernel(w);
     std::vector<float> target(kNoise2DCount);
-    start = nowMs();
+    start = selfCpuMs();
     volatile float sink = directBlur(noise2DValues, target.data(), w);
     (void)sink;
-    double direct = nowMs() - start;
+    double direct = selfCpuMs() - start;
 
     printf("noise2d_first_ms: %.2f\n", first);
-    printf("noise2d_median_ms: %.2f\n", median);
+    printf("noise2d_median_ms: %.2f\n", middle);
     printf("noise3d_ms: %.3f\n", noise3D);
     printf("direct_blur_ms: %.1f\n", direct);
-    printf("separable_speedup: %.1f\n", direct / median);
+    printf("separable_speedup: %.1f\n", direct / middle);
     return 0;
 }

@@ -149,7 +149,7 @@ int drawFrames(const CaptureOptions& options, int total, VideoPipe* pipe) {
     while (drawn < total && writing && !stopRequested) {
         discardWindowEvents();
         const int i = drawn;
-        playbackClock.currentTime = (double)i / (double)options.fps;
+        playbackClock.currentTime = captureFrameTime(options, i);
         bindCaptureTarget();
         renderFrame((float)playbackClock.currentTime);
         // Frame i goes to one buffer while frame i - 1, read into the other
@@ -265,10 +265,18 @@ void releaseCaptureContent() {
     destroyMainWindow();
 }
 
-int captureFrameCount(double musicLength, int fps) {
+int captureFrameCount(double musicLength, int fps, double from, double to) {
     int i = 0;
-    while (!reachedEndOfMusic((double)i / (double)fps, musicLength)) ++i;
+    for (;;) {
+        double next = from + (double)(i + 1) / (double)fps;
+        if (reachedEndOfMusic(from + (double)i / (double)fps, musicLength) || (to >= 0.0 && next >= to)) break;
+        ++i;
+    }
     return i + 1;
+}
+
+double captureFrameTime(const CaptureOptions& options, int frame) {
+    return options.fromSeconds + (double)frame / (double)options.fps;
 }
 
 int runCapture(const CaptureOptions& options) {
@@ -276,9 +284,15 @@ int runCapture(const CaptureOptions& options) {
     static ErrorText error;
     double musicLength = 0.0;
     if (readCaptureMusicLength("music.mp3", &musicLength, error, sizeof error) != 0) return fail(error);
+    if (options.fromSeconds >= musicLength) {
+        reportError(error, sizeof error, "-from %g s is not inside the music, which lasts %.2f s", options.fromSeconds,
+                    musicLength);
+        return fail(error);
+    }
     // ffmpeg first: a missing program or an output folder that takes no
     // file is told before the long start-up. It waits for the first frame.
     VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
+    settings.audioStartSeconds = options.fromSeconds;
     static VideoPipe pipe;
     if (openVideoPipe(&pipe, settings, error, sizeof error) != 0) return fail(error);
     openPipe = &pipe;
@@ -295,7 +309,7 @@ int runCapture(const CaptureOptions& options) {
         return stoppedStatus();
     }
 
-    const int total = captureFrameCount(musicLength, options.fps);
+    const int total = captureFrameCount(musicLength, options.fps, options.fromSeconds, options.toSeconds);
     const int drawn = drawFrames(options, total, &pipe);
     releaseCaptureContent();
     if (drawn == 0) {

@@ -3,9 +3,10 @@
 //
 // The player's content and rules without its window, sound or clock: the same
 // loaders, cloud and "script.txt", and frames until the player would quit.
-// Frame i is drawn at exactly i / fps seconds, however long drawing takes, and
-// the last frame is the first whose time lies within the last 0.2 s of the
-// music, as in the player. Frames are drawn off screen at the chosen size,
+// Frame i is drawn at exactly from + i / fps seconds ("-from", 0 by default),
+// however long drawing takes, and the last frame is the first whose time lies
+// within the last 0.2 s of the music, as in the player, or the last before
+// "-to"; the sound track starts at the first frame's time. Frames are drawn off screen at the chosen size,
 // read back while the next one is drawn, and streamed into ffmpeg together
 // with "music.mp3" (video_pipe.h). MIDI input does not reach a capture, so the
 // same files always give the same frames.
@@ -38,6 +39,10 @@ int readCaptureMusicLength(const char* path, double* length, char* error, size_t
 int loadCaptureContent(const CaptureOptions& options, double musicLength, char* error, size_t errorSize);
 void releaseCaptureContent();
 
-// How many frames a capture of music `musicLength` seconds long has at `fps`:
-// up to and including the first frame within the player's end margin.
-int captureFrameCount(double musicLength, int fps);
+// How many frames a capture of music `musicLength` seconds long has at `fps`
+// from `from` seconds: up to and including the first frame within the
+// player's end margin, and only frames before `to` when `to` is not negative
+// (always at least the first).
+int captureFrameCount(double musicLength, int fps, double from = 0.0, double to = -1.0);
+// The piece's time of frame `frame` of the capture.
+double captureFrameTime(const CaptureOptions& options, int frame);

@@ -21,6 +21,30 @@ bool readNumber(const std::string& text, int low, int high, int* value) {
     return true;
 }
 
+// Seconds into the piece: digits, optionally a point and more digits; no
+// sign or exponent, at most a day.
+bool readSeconds(const std::string& text, double* seconds) {
+    size_t point = text.find('.');
+    std::string whole = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 5 || (point != std::string::npos && fraction.empty()) || fraction.size() > 6)
+        return false;
+    double value = 0.0;
+    for (char c : whole) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10.0 + (c - '0');
+    }
+    double scale = 0.1;
+    for (char c : fraction) {
+        if (c < '0' || c > '9') return false;
+        value += (c - '0') * scale;
+        scale /= 10.0;
+    }
+    if (value > 86400.0) return false;
+    *seconds = value;
+    return true;
+}
+
 bool readSize(const std::string& text, int* width, int* height) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
@@ -45,7 +69,8 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
     std::vector<const char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
-        bool option = !std::strcmp(word, "-capture") || !std::strcmp(word, "-fps") || !std::strcmp(word, "-size");
+        bool option = !std::strcmp(word, "-capture") || !std::strcmp(word, "-fps") || !std::strcmp(word, "-size") ||
+                      !std::strcmp(word, "-from") || !std::strcmp(word, "-to");
         if (!option) {
             rest.push_back(word);
             continue;
@@ -67,11 +92,21 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
                 reportError(error, errorSize, "-fps takes a whole number from 1 to 240, not \"%s\"", value.c_str());
                 return -1;
             }
+        } else if (!std::strcmp(word, "-from") || !std::strcmp(word, "-to")) {
+            if (!readSeconds(value, !std::strcmp(word, "-from") ? &read.fromSeconds : &read.toSeconds)) {
+                reportError(error, errorSize, "%s takes seconds into the piece, such as 96 or 96.5, not \"%s\"", word,
+                            value.c_str());
+                return -1;
+            }
         } else if (!readSize(value, &read.width, &read.height)) {
             reportError(error, errorSize, "-size takes WIDTHxHEIGHT, even numbers from 16 to 8192, not \"%s\"",
                         value.c_str());
             return -1;
         }
+    }
+    if (read.toSeconds >= 0.0 && read.toSeconds <= read.fromSeconds) {
+        reportError(error, errorSize, "-to (%g s) must come after -from (%g s)", read.toSeconds, read.fromSeconds);
+        return -1;
     }
     CommandLineModes modes = readCommandLine(joinCommandLine((int)rest.size(), rest.data()));
     if (modes.editorMode || modes.loopMode) {

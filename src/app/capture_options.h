@@ -1,5 +1,7 @@
-// The capture's command line: "-capture FILE", "-fps N" (default 60) and
-// "-size WxH" (default 1920x1080).
+// The capture's command line: "-capture FILE", "-fps N" (default 60),
+// "-size WxH" (default 1920x1080), and the stretch of the piece to capture,
+// "-from SECONDS" (default 0) and "-to SECONDS" (default: to where the player
+// would quit), each a plain decimal number such as 96 or 96.5.
 //
 // These are read before the modes are looked for: each option must be a
 // whole argument, and the argument after it is its value whatever it holds,
@@ -7,8 +9,9 @@
 // modes are then searched, as the player searches them, in what is left of
 // the line; a capture draws the player's frames once through, so "-editor"
 // or "-loop" there is refused. Without a "-capture" argument nothing is
-// taken and the player reads its line exactly as before; "-fps" and "-size"
-// alone mean nothing.
+// taken and the player reads its line exactly as before; "-fps", "-size",
+// "-from" and "-to" alone mean nothing. "-to" must lie after "-from"; whether
+// "-from" lies inside the music is known only once the music is read.
 //
 // Pure functions, any thread. -1 with a message for a bad line.
 #pragma once
@@ -20,6 +23,8 @@ struct CaptureOptions {
     int fps;           // frames per second, 1 to 240
     int width;         // even, 16 to 8192
     int height;        // even, 16 to 8192
+    double fromSeconds = 0.0;  // the first frame's time in the piece
+    double toSeconds = -1.0;   // frames stop before this time; negative: at the player's end
 };
 
 enum { kDefaultCaptureFps = 60, kDefaultCaptureWidth = 1920, kDefaultCaptureHeight = 1080 };
@@ -28,4 +33,4 @@ enum { kDefaultCaptureFps = 60, kDefaultCaptureWidth = 1920, kDefaultCaptureHeig
 // options filled in; -1 with the reason in `error`.
 int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* options, char* error, size_t errorSize);
 
-#define kCaptureUsage "usage: particle-demo -capture FILE.mp4 [-fps N] [-size WxH]"
+#define kCaptureUsage "usage: particle-demo -capture FILE.mp4 [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]"

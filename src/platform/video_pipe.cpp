@@ -25,12 +25,14 @@ const int kPipeBytes = 1 << 20;
 // it looks like ("pipe:1", "http:..."); the frames come on standard input.
 std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings, const std::string& temporaryPath) {
     std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
+    char audioStart[32];
+    std::snprintf(audioStart, sizeof audioStart, "%.6f", settings.audioStartSeconds);
     return {
         "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
         // the frames: raw RGBA, bottom row first
         "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate", std::to_string(settings.fps), "-i", "pipe:0",
-        // the sound track, from its own time 0 as the frames are
-        "-i", "file:" + settings.audioPath,
+        // the sound track, from the time of the first frame
+        "-ss", audioStart, "-i", "file:" + settings.audioPath,
         "-map", "0:v:0", "-map", "1:a:0",
         "-vf", "vflip",
         // veryfast keeps the encoder well behind the renderer in cost; crf 18 looks clean on the points

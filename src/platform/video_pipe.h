@@ -4,8 +4,8 @@
 // openVideoPipe starts ffmpeg with an explicit argument vector (never a shell
 // line, so no file name is ever interpreted): raw RGBA frames of a fixed size
 // and rate arrive on its standard input, bottom row first as OpenGL reads
-// them (ffmpeg flips them), and the sound track is taken from an audio file,
-// both starting at time 0. The result is x264 video in yuv420p with AAC sound
+// them (ffmpeg flips them), and the sound track is taken from an audio file
+// from a given time in it (0 unless set), where the first frame starts. The result is x264 video in yuv420p with AAC sound
 // that ends with the last frame (cut there, or padded with silence where the
 // frames run past the music), its index at the front so that it plays while
 // it downloads.
@@ -34,6 +34,7 @@ struct VideoPipeSettings {
     int fps;     // frames per second
     std::string audioPath;   // the sound track
     std::string outputPath;  // the finished MP4
+    double audioStartSeconds = 0.0;  // the sound track's time at the first frame
 };
 
 struct VideoPipe {

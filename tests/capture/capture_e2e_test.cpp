@@ -206,6 +206,25 @@ TEST_F(Capture, AFrameIsThePlayersFrameAtItsTime) {
     EXPECT_LT(own * 1.5, after);
 }
 
+// "-from 1.4 -to 2.2": frames at 1.4, 1.6, 1.8 and 2.0 s, each the whole
+// capture's frame at that time, and a sound track as long as they are.
+TEST_F(Capture, AStretchHoldsTheWholeCapturesFramesAtTheirTimes) {
+    Program part(*x, *s, {"-capture", "part.mp4", "-size", "320x180", "-fps", "5", "-from", "1.4", "-to", "2.2"});
+    ASSERT_EQ(part.waitForExit(kCaptureBound), 0) << part.errors();
+    EXPECT_TRUE(contains(part.errors(), "capture: 4 frames at 5 frames/s")) << part.errors();
+    EXPECT_EQ(probe(s->path("part.mp4"), "v:0", "stream=nb_read_frames"), "4");
+    EXPECT_NEAR(std::atof(probe(s->path("part.mp4"), "", "format=duration").c_str()), 0.8, 0.1);
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        std::string frame = decodedFrame(s->path("part.mp4"), n);
+        double own = meanLumaDifference(frame, decodedFrame(s->path("out.mp4"), 7 + n));
+        // Both are lossy encodings of the same picture; a frame off by one
+        // (0.2 s) differs as much as neighbouring frames do (about 3.5).
+        EXPECT_LT(own, 1.5);
+        EXPECT_LT(own * 1.5, meanLumaDifference(frame, decodedFrame(s->path("out.mp4"), 6 + n)));
+    }
+}
+
 // Ctrl+C: the frames done so far become a finished, playable file.
 TEST(CaptureStop, CtrlCFinishesTheFileWithTheFramesDone) {
     XServer x(640, 480);
@@ -309,6 +328,8 @@ TEST(CaptureFailure, EndsAtOnceWithOneMessageAndNoFile) {
          nullptr},
         {3.0, {"-capture", "shaders/x.mp4"}, {}, "it is a file under \"shaders/\"", 2, nullptr},
         {3.0, {"-capture", "videos"}, {}, "capture: \"videos\" is a folder; -capture needs a file name\n", 2, "videos"},
+        {3.0, {"-capture", "out.mp4", "-from", "3"}, {}, "capture: -from 3 s is not inside the music", 1, nullptr},
+        {3.0, {"-capture", "out.mp4", "-from", "2", "-to", "1"}, {}, "capture: -to (1 s) must come after", 2, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

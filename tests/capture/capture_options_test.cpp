@@ -56,6 +56,29 @@ TEST(CaptureOptions, ReadsTheOptionsBeforeTheModes) {
     }
 }
 
+TEST(CaptureOptions, ReadsTheStretchToCapture) {
+    struct Case {
+        std::vector<const char*> words;
+        double from, to;  // to < 0: to the player's end
+    } cases[] = {
+        {{"-capture", "a.mp4"}, 0.0, -1.0},
+        {{"-capture", "a.mp4", "-from", "96"}, 96.0, -1.0},
+        {{"-from", "96.5", "-capture", "a.mp4", "-to", "100.25"}, 96.5, 100.25},
+        {{"-capture", "a.mp4", "-to", "0.5"}, 0.0, 0.5},
+        {{"-capture", "a.mp4", "-from", "0", "-to", "183.500001"}, 0.0, 183.500001},
+        // Either value may be as long as a day; the music decides later.
+        {{"-capture", "a.mp4", "-from", "86399.9", "-to", "86400"}, 86399.9, 86400.0},
+        // A value is a value: a file may be called "-to".
+        {{"-capture", "-to", "-from", "3"}, 3.0, -1.0},
+    };
+    for (const Case& c : cases) {
+        Parsed parsed = parse(c.words);
+        EXPECT_EQ(parsed.result, 1) << parsed.error;
+        EXPECT_NEAR(parsed.options.fromSeconds, c.from, 1e-9) << c.words.back();
+        EXPECT_NEAR(parsed.options.toSeconds, c.to, 1e-9) << c.words.back();
+    }
+}
+
 TEST(CaptureOptions, WithoutCaptureTheLineIsThePlayers) {
     const std::vector<const char*> lines[] = {
         {}, {"-loop"}, {"-editor", "-fps", "5"}, {"-size", "320x180"}, {"-capturex", "a.mp4"}, {"x-capture"},
@@ -89,6 +112,19 @@ TEST(CaptureOptions, RefusesBadValuesAndTheModes) {
         {{"-capture", "a.mp4", "-loop"}, "-loop does not go with -capture"},
         {{"-editor", "-capture", "a.mp4"}, "-editor does not go with -capture"},
         {{"-capture", "a.mp4", "notes-looping"}, "-loop does not go"},
+        {{"-capture", "a.mp4", "-from"}, "-from needs a value"},
+        {{"-capture", "a.mp4", "-from", "-5"}, "-from takes seconds"},
+        {{"-capture", "a.mp4", "-from", "+5"}, "-from takes seconds"},
+        {{"-capture", "a.mp4", "-from", "1e2"}, "-from takes seconds"},
+        {{"-capture", "a.mp4", "-from", "5."}, "-from takes seconds"},
+        {{"-capture", "a.mp4", "-from", ".5"}, "-from takes seconds"},
+        {{"-capture", "a.mp4", "-from", "1:30"}, "-from takes seconds"},
+        {{"-capture", "a.mp4", "-from", "86400.5"}, "-from takes seconds"},
+        {{"-capture", "a.mp4", "-to", "nan"}, "-to takes seconds"},
+        {{"-capture", "a.mp4", "-to", ""}, "-to takes seconds"},
+        {{"-capture", "a.mp4", "-from", "10", "-to", "10"}, "-to (10 s) must come after -from (10 s)"},
+        {{"-capture", "a.mp4", "-from", "10", "-to", "9.5"}, "must come after -from"},
+        {{"-capture", "a.mp4", "-to", "0"}, "must come after -from"},
     };
     for (const Case& c : cases) {
         Parsed parsed = parse(c.words);
@@ -119,6 +155,32 @@ TEST(CaptureFrameCount, EndsWhereThePlayerQuits) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(captureFrameCount(c.length, c.fps), c.frames) << c.length << " s at " << c.fps;
+    }
+}
+
+// From `from`, frame i is at from + i / fps; frames stop before `to`, and at
+// the player's end whichever comes first; the first frame is always drawn.
+TEST(CaptureFrameCount, TheStretchFromAndTo) {
+    struct Case {
+        double length, from, to;
+        int fps, frames;
+        double lastTime;
+    } cases[] = {
+        {180.0, 96.0, 100.0, 10, 40, 99.9},    // 96.0 .. 99.9; 100.0 is left out
+        {180.0, 96.0, 100.05, 10, 41, 100.0},
+        {180.0, 96.25, 96.5, 4, 1, 96.25},     // the next, 96.5, is the end
+        {180.0, 170.0, -1.0, 10, 99, 179.8},   // to the player's end, as from 0
+        {180.0, 170.0, 500.0, 10, 99, 179.8},  // past the end: the end decides
+        {180.0, 179.9, -1.0, 60, 1, 179.9},    // already inside the end margin
+        {180.0, 0.0, 0.01, 60, 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        CaptureOptions options = {"a.mp4", c.fps, 320, 180};
+        options.fromSeconds = c.from;
+        options.toSeconds = c.to;
+        int frames = captureFrameCount(c.length, c.fps, c.from, c.to);
+        EXPECT_EQ(frames, c.frames) << c.from << " to " << c.to;
+        EXPECT_NEAR(captureFrameTime(options, frames - 1), c.lastTime, 1e-9) << c.from << " to " << c.to;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -156,6 +157,51 @@ TEST(VideoPipe, SetAsideKeepsTheOutputAndEveryTakenName) {
     EXPECT_EQ(s.read("out.partial.mp4"), "an earlier partial video");
     EXPECT_EQ(without(s.list(), "out.partial-2.mp4"), before) << "no temporary file is left";
     EXPECT_EQ(streamField(s.path("out.partial-2.mp4"), "v:0", "nb_read_frames"), "5");
+}
+
+// Loudness (root mean square, 0 to 1) of the first `seconds` of a file's sound.
+double soundLevel(const std::string& file, double seconds) {
+    std::string pcm;
+    e2e::runCommand({"ffmpeg", "-v", "error", "-i", file, "-map", "0:a:0", "-t", std::to_string(seconds), "-ac", "1",
+                     "-ar", "8000", "-f", "s16le", "-"},
+                    &pcm);
+    const int16_t* samples = (const int16_t*)pcm.data();
+    size_t count = pcm.size() / 2;
+    double sum = 0.0;
+    for (size_t i = 0; i < count; ++i) sum += (double)samples[i] * samples[i];
+    return count > 0 ? std::sqrt(sum / (double)count) / 32768.0 : -1.0;
+}
+
+// The sound track starts where it is told: a file silent for its first second
+// and loud after it gives a silent start from 0, a loud one from 1 s.
+TEST(VideoPipe, TheSoundTrackStartsAtTheGivenTime) {
+    e2e::Scratch s(0.0);
+    ASSERT_TRUE(s.ok()) << s.error();
+    ASSERT_EQ(e2e::runCommand({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                               "aevalsrc=if(gte(t\\,1)\\,0.5*sin(2*PI*440*t)\\,0):s=44100:d=2", "-ac", "2",
+                               "-c:a", "libmp3lame", "-b:a", "128k", s.path("quiet-then-loud.mp3")}),
+              0);
+    struct Case {
+        double start;
+        bool loud;
+    } cases[] = {{0.0, false}, {1.0, true}, {0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        VideoPipeSettings settings = {kSize, kSize, 10, s.path("quiet-then-loud.mp3"), s.path("out.mp4")};
+        settings.audioStartSeconds = c.start;
+        VideoPipe pipe;
+        ErrorText error = "";
+        ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
+        for (int k = 0; k < 8; ++k) {
+            std::vector<unsigned char> frame = patternFrame(k);
+            ASSERT_EQ(writeVideoFrame(&pipe, frame.data(), frame.size()), 0);
+        }
+        ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+        // The first 0.4 s: from 0.5 s in the file that is still its silent part.
+        double level = soundLevel(s.path("out.mp4"), 0.4);
+        if (c.loud) EXPECT_GT(level, 0.2);
+        else EXPECT_LT(level, 0.01);
+    }
 }
 
 enum class Fault { NoProgram, NoFolder, NoSoundTrack, FileTooLarge, Abandoned };
