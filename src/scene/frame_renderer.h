@@ -19,3 +19,8 @@
 // t: the frame's time (the music position narrowed to 32 bits). The credit
 // intervals read the full-precision playbackClock.currentTime, the same instant.
 void renderFrame(float t);
+
+// The same frame with the draft cloud (draft_cloud.h) in place of the whole
+// one: everything else, the copy into "renderTarget" included, is as above.
+// Only the editor's preview shows it, and only while something is dragged.
+void renderDraftFrame(float t);
