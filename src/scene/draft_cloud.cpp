@@ -1,16 +1,30 @@
 #include "scene/draft_cloud.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "gpu/gl_entry_points.h"
 #include "scene/particle_cloud.h"
 
 static GLuint vertexArray = 0;
 
-int draftPointCount() { return (kCloudPointCount + kDraftStride - 1) / kDraftStride; }
+int draftPointCount() {
+    const int wholeRuns = kCloudPointCount / kDraftRunSpacing;
+    const int rest = kCloudPointCount - wholeRuns * kDraftRunSpacing;
+    return wholeRuns * kDraftRun + (rest < kDraftRun ? rest : kDraftRun);
+}
 
-static void stridedAttribute(GLuint index, GLuint buffer, int floats) {
+static std::vector<GLuint> draftIndices() {
+    std::vector<GLuint> indices;
+    indices.reserve((size_t)draftPointCount());
+    for (int start = 0; start < kCloudPointCount; start += kDraftRunSpacing)
+        for (int i = start; i < start + kDraftRun && i < kCloudPointCount; ++i) indices.push_back((GLuint)i);
+    return indices;
+}
+
+static void attribute(GLuint index, GLuint buffer, int floats) {
     ep::glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    ep::glVertexAttribPointer(index, floats, GL_FLOAT, GL_FALSE, (GLsizei)(sizeof(float) * floats * kDraftStride),
-                              nullptr);
+    ep::glVertexAttribPointer(index, floats, GL_FLOAT, GL_FALSE, 0, nullptr);
     ep::glEnableVertexAttribArray(index);
 }
 
@@ -18,8 +32,15 @@ GLuint draftVertexArray() {
     if (vertexArray != 0) return vertexArray;
     ep::glGenVertexArrays(1, &vertexArray);
     ep::glBindVertexArray(vertexArray);
-    stridedAttribute(0, particleCloud.positionBuffer, kCloudPositionFloats);
-    stridedAttribute(1, particleCloud.colourBuffer, kCloudColourFloats);
+    attribute(0, particleCloud.positionBuffer, kCloudPositionFloats);
+    attribute(1, particleCloud.colourBuffer, kCloudColourFloats);
+    const std::vector<GLuint> indices = draftIndices();
+    GLuint indexBuffer = 0;
+    ep::glGenBuffers(1, &indexBuffer);
+    // Bound while the vertex array is: the array keeps it.
+    ep::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    ep::glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(GLuint)), indices.data(),
+                     GL_STATIC_DRAW);
     ep::glBindVertexArray(0);
     ep::glBindBuffer(GL_ARRAY_BUFFER, 0);
     return vertexArray;

@@ -1,22 +1,22 @@
 // The draft cloud: an evenly spread, fixed share of the particle cloud for
 // the editor's preview while the user drags a value, a time or a marker.
 //
-// It reads every kDraftStride-th point of the cloud's own buffers through a
-// second vertex array with a strided layout, so it costs no memory and draws
-// the same subset every frame. The stride is prime, so it never lines up with
-// the grid's 160-point rows: every row and layer keeps points, spread along
-// it, and consecutive points stay neighbours in the grid, which the software
-// rasteriser bins quickly. main.vlsl reads only its attributes and uniforms
-// (not gl_VertexID), so a subset point is drawn exactly as in the full cloud.
+// Runs of kDraftRun neighbouring points, one run in every kDraftRunSpacing
+// points of the cloud's order, drawn through an index list over the cloud's
+// own buffers: the same subset every frame, about 1 point in 19. Runs rather
+// than single points because the software rasteriser bins neighbouring points
+// far faster than scattered ones; the spacing (152) does not divide the
+// grid's 160-point rows, so the runs fall at every position along a row and
+// every row keeps some. main.vlsl reads only its attributes and uniforms (not
+// gl_VertexID), so a point of the draft is drawn exactly as in the full cloud.
 // Main thread, context current, after buildParticleCloud; the vertex array
-// is made on first use and lives for the run.
+// and its index buffer (0.9 MB) are made on first use and live for the run.
 #pragma once
 #include <GL/gl.h>
 
-// About 1 point in 13: a draft frame costs roughly a tenth of a full one.
-enum : int { kDraftStride = 13 };
+enum : int { kDraftRun = 8, kDraftRunSpacing = 8 * 19 };
 
-// Points in the draft: those whose index is a multiple of kDraftStride.
+// The number of indices (points) in the draft.
 int draftPointCount();
-// The vertex array that reads them as points 0 .. draftPointCount() - 1.
+// The vertex array with the cloud's attributes and the draft's index list bound.
 GLuint draftVertexArray();

@@ -172,25 +172,30 @@ TEST_F(FrameReuse, ShownFramesEqualFreshFullDraws) {
     }
 }
 
-// The draft itself: fewer points, the same picture elsewhere (the clear, the
-// vignette), and the same subset on every draw.
-TEST_F(FrameReuse, DraftIsAStableSubsetOfTheFrame) {
+long long lightOf(const Bytes& picture) {
+    long long sum = 0;
+    for (unsigned char c : picture) sum += c;
+    return sum;
+}
+
+// The draft itself: the same subset on every draw, some of the cloud's light
+// but not all of it. The bounds are frames drawn in full with value 14
+// (Density) at 0, which shows no point at all, and at its value.
+TEST_F(FrameReuse, DraftIsAStableShareOfTheCloud) {
     playbackClock.editorMode = true;
     playbackClock.currentTime = 6.0;
     renderDraftFrame(6.0f);
-    const Bytes first = shownPicture(true);
+    const Bytes draft = shownPicture(true);
     renderDraftFrame(6.0f);
-    const Bytes second = shownPicture(true);
+    EXPECT_EQ(differingBytes(draft, shownPicture(true)), 0u) << "two drafts of one frame differ";
     renderFrame(6.0f);
     const Bytes full = shownPicture(true);
-    EXPECT_EQ(differingBytes(first, second), 0u) << "two drafts of one frame differ";
-    long long draftSum = 0, fullSum = 0;
-    for (size_t i = 0; i < full.size(); ++i) {
-        draftSum += first[i];
-        fullSum += full[i];
-    }
-    EXPECT_LT(draftSum, fullSum) << "the draft adds less light than the whole cloud";
-    EXPECT_GT(differingBytes(first, full), 0u);
+    for (Keyframe& k : timeLine.keyframes) k.values[14] = 0.0f;
+    renderFrame(6.0f);
+    const Bytes empty = shownPicture(true);
+    const long long none = lightOf(empty), some = lightOf(draft), all = lightOf(full);
+    EXPECT_GT(some - none, (all - none) / 50) << "the draft shows too little of the cloud";
+    EXPECT_LT(some - none, (all - none) / 2) << "the draft shows nearly all of the cloud";
 }
 
 }  // namespace
