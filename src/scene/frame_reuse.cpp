@@ -7,29 +7,31 @@
 
 static ShownFrame shown = {};
 static std::chrono::steady_clock::time_point lastStart;
+static bool lastWasFull = false;
 
 FrameDraw chooseFrameDraw(const ShownFrame& last, const FrameInputs& now, bool dragging) {
     const bool wantDraft = now.editor && dragging && last.fullSeconds > kDraftAboveSeconds;
+    // The editor's target keeps its frame; the player's back buffer only through a kept copy.
     const bool stillThere = now.editor || last.kept;
+    // A full frame may stand in for a draft, never the other way round.
     const bool goodEnough = !last.draft || wantDraft;
     if (last.valid && stillThere && goodEnough && sameFrameInputs(last.inputs, now)) return FrameDraw::Reuse;
     return wantDraft ? FrameDraw::Draft : FrameDraw::Full;
 }
 
 // The pass that just ended began at lastStart; when it drew the full frame, its length counts.
-static void timePreviousPass(std::chrono::steady_clock::time_point now, bool previousWasFull) {
-    if (previousWasFull) shown.fullSeconds = std::chrono::duration<double>(now - lastStart).count();
+static void timePreviousPass() {
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (lastWasFull) shown.fullSeconds = std::chrono::duration<double>(now - lastStart).count();
     lastStart = now;
 }
 
-static bool previousFull = false;
-
 FrameDraw presentFrame(float t, bool dragging, bool paused) {
-    timePreviousPass(std::chrono::steady_clock::now(), previousFull);
+    timePreviousPass();
     FrameInputs now;
     readFrameInputs(t, &now);
     const FrameDraw draw = chooseFrameDraw(shown, now, dragging);
-    previousFull = draw == FrameDraw::Full;
+    lastWasFull = draw == FrameDraw::Full;
     if (draw == FrameDraw::Reuse) {
         if (!now.editor) putBackKeptFrame();
         return draw;
@@ -39,8 +41,7 @@ FrameDraw presentFrame(float t, bool dragging, bool paused) {
     } else {
         renderFrame(t);
     }
-    shown.kept = !now.editor && paused;
-    if (shown.kept) keepFrame(now.width, now.height);
+    shown.kept = !now.editor && paused && keepFrame(now.width, now.height);
     shown.valid = true;
     shown.inputs = now;
     shown.draft = draw == FrameDraw::Draft;

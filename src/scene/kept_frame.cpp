@@ -20,12 +20,13 @@ static void sizeTexture(int width, int height) {
     keptHeight = height;
 }
 
-void keepFrame(int width, int height) {
-    if (width <= 0 || height <= 0) return;
+bool keepFrame(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
     glPushAttrib(GL_TEXTURE_BIT);
     sizeTexture(width, height);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
     glPopAttrib();
+    return true;
 }
 
 static void pushIdentity(GLenum matrix) {

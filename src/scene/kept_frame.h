@@ -10,6 +10,7 @@
 // for the run. GL state it touches is saved and restored around its work.
 #pragma once
 
-void keepFrame(int width, int height);
+// False (nothing kept) for an empty area, as in a minimised window.
+bool keepFrame(int width, int height);
 // Draws the kept frame back; nothing when none was kept.
 void putBackKeptFrame();
