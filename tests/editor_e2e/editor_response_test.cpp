@@ -125,4 +125,44 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     EXPECT_EQ(p.waitForExit(kFrameBound), 0) << p.errors();
 }
 
+// The "draft" mark: its amber letters over a dark patch at the preview's top-left corner.
+bool draftMarkShown(const Image& image, const Rect& preview) {
+    const Colour letters = {255, 210, 90};
+    int seen = 0;
+    for (int y = preview.y + 2; y < preview.y + 30; ++y)
+        for (int x = preview.x + 2; x < preview.x + 70; ++x) seen += near(image.at(x, y), letters, 40);
+    return seen >= 8;
+}
+
+// While a keyframe value is dragged the preview shows the draft and its mark;
+// by the frame that shows the slider released the full frame is back, unmarked.
+TEST(EditorResponse, DraftMarkWhileDraggingGoneOnRelease) {
+    e2e::XServer x;
+    e2e::Scratch s(3.0);
+    ASSERT_TRUE(x.ok()) << x.error();
+    ASSERT_TRUE(s.ok()) << s.error();
+    const Layout layout = compactLayout();
+    s.write("imgui.ini", iniText(layout));
+    s.write("script.autosave.txt", scriptOf({{0.0f, 0.5f}, {3.0f, 0.5f}}));
+    e2e::Program p(x, s, {"-editor"});
+    EditorScreen e(x, p, layout);
+    ASSERT_TRUE(e.start(kStartBound)) << e.why();
+    const std::vector<Rect> playback = e.buttons(kPlaybackButtons);
+    ASSERT_EQ(playback.size(), 3u);
+    ASSERT_TRUE(e.click(playback[0], kFrameBound)) << e.why();
+    const Rect preview = previewImage(layout.preview);
+    EXPECT_FALSE(draftMarkShown(e.picture(), preview)) << "marked before any drag";
+
+    // Value 12 (Exposure) of the first keyframe, dragged up until the mark shows.
+    const Rect slider = valueSlider(layout.keyframeValues, 12);
+    auto marked = [&](const Image& image) { return draftMarkShown(image, preview); };
+    ASSERT_TRUE(e.drag(slider, shade::kFrameHovered, shade::kFrameActive, 0, -60, marked, kFrameBound))
+        << e.why();
+    EXPECT_FALSE(draftMarkShown(e.picture(), preview)) << "still a draft once the slider shows released";
+
+    ASSERT_TRUE(x.focus(e.window()));
+    ASSERT_TRUE(x.key("Escape"));
+    EXPECT_EQ(p.waitForExit(kFrameBound), 0) << p.errors();
+}
+
 }  // namespace
