@@ -92,7 +92,7 @@ void drawFrame(double t, bool editor) {
 class Frame : public ::testing::Test {
 protected:
     void SetUp() override {
-        REQUIRE_SCENE_GL(setUpFailure);
+        if (!setUpFailure.empty()) GTEST_SKIP() << "no GL context: " << setUpFailure;
     }
 };
 
