@@ -14,11 +14,11 @@ int draftPointCount() {
     return wholeRuns * kDraftRun + (rest < kDraftRun ? rest : kDraftRun);
 }
 
+int draftPointIndex(int n) { return n / kDraftRun * kDraftRunSpacing + n % kDraftRun; }
+
 static std::vector<GLuint> draftIndices() {
-    std::vector<GLuint> indices;
-    indices.reserve((size_t)draftPointCount());
-    for (int start = 0; start < kCloudPointCount; start += kDraftRunSpacing)
-        for (int i = start; i < start + kDraftRun && i < kCloudPointCount; ++i) indices.push_back((GLuint)i);
+    std::vector<GLuint> indices((size_t)draftPointCount());
+    for (size_t n = 0; n < indices.size(); ++n) indices[n] = (GLuint)draftPointIndex((int)n);
     return indices;
 }
 

@@ -18,5 +18,7 @@ enum : int { kDraftRun = 8, kDraftRunSpacing = 8 * 19 };
 
 // The number of indices (points) in the draft.
 int draftPointCount();
+// The cloud index of the draft's point n (0 .. draftPointCount() - 1).
+int draftPointIndex(int n);
 // The vertex array with the cloud's attributes and the draft's index list bound.
 GLuint draftVertexArray();
