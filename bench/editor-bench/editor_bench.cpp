@@ -17,6 +17,15 @@
 //                         the cloud, drawEditorFrame, swap, glFinish;
 //   frame_ms              wall time of the same;
 //   ratio                 editor_frame_cpu_ms / frame_cpu_ms.
+// Then, paused, each pass presented as the main loop does (presentFrame,
+// drawEditorFrame, swap, glFinish), median wall times:
+//   full_frame_ms         the cloud drawn every pass (the shown frame is
+//                         forgotten first): the floor the two below are
+//                         measured against;
+//   idle_frame_ms         nothing changes: the frame is reused;
+//   drag_frame_ms         value 0 of the keyframe moves every pass while a
+//                         slider is held: drafts;
+//   idle_to_full, drag_to_full  the ratios (goals: at most 0.05 and 0.15).
 // The settings file is switched off, so a run writes no "imgui.ini".
 // Arguments: [interface frames] [full frames]. Output: "name: value" lines.
 #include <GL/gl.h>
@@ -38,6 +47,7 @@
 #include "gpu/texture_manager.h"
 #include "platform/window.h"
 #include "scene/frame_renderer.h"
+#include "scene/frame_reuse.h"
 #include "scene/particle_cloud.h"
 #include "timeline/pending_values.h"
 #include "timeline/script_file.h"
@@ -95,6 +105,53 @@ bool startEditor() {
     return true;
 }
 
+// One editor pass as the main loop runs it, paused; its wall time in ms, or
+// -1 when the frame was not presented the way the measurement needs.
+double reusePass(bool dragging, FrameDraw expected) {
+    double start = msOf(CLOCK_MONOTONIC);
+    drainEvents();
+    const FrameDraw drawn = presentFrame((float)playbackClock.currentTime, dragging, true);
+    if (!drawEditorFrame()) return -1.0;
+    swapMainWindow();
+    glFinish();
+    const double ms = msOf(CLOCK_MONOTONIC) - start;
+    if (drawn != expected) {
+        std::fprintf(stderr, "editor-bench: a pass was not %s\n",
+                     expected == FrameDraw::Full ? "full" : expected == FrameDraw::Draft ? "a draft" : "reused");
+        return -1.0;
+    }
+    return ms;
+}
+
+double medianPass(FrameDraw kind, int frames) {
+    std::vector<double> times;
+    for (int i = 0; i < kWarmUpFrames / 2 + frames; ++i) {
+        if (kind == FrameDraw::Full) forgetShownFrame();
+        // A slider dragged up and down through value 0 of the selected keyframe.
+        if (kind == FrameDraw::Draft) setCurrentValue(0, 0.2f + 0.6f * (float)(i % 16) / 16.0f);
+        const double ms = reusePass(kind == FrameDraw::Draft, kind);
+        if (ms < 0.0) return -1.0;
+        if (i >= kWarmUpFrames / 2) times.push_back(ms);
+    }
+    return median(times);
+}
+
+// Frames shown again and drafts against full frames, side by side in this run,
+// at the selected keyframe's time, where its values shape the frame.
+bool measureFrameReuse(int fullFrames) {
+    playbackClock.currentTime = currentKeyframeTime();
+    const double full = medianPass(FrameDraw::Full, fullFrames);
+    const double idle = medianPass(FrameDraw::Reuse, fullFrames * 4);
+    const double drag = medianPass(FrameDraw::Draft, fullFrames * 2);
+    if (full <= 0.0 || idle < 0.0 || drag < 0.0) return false;
+    print("full_frame_ms", full);
+    print("idle_frame_ms", idle);
+    print("drag_frame_ms", drag);
+    print("idle_to_full", idle / full, 4);
+    print("drag_to_full", drag / full, 4);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +197,8 @@ int main(int argc, char** argv) {
     print("frame_cpu_ms", frameCpu);
     print("frame_ms", median(full));
     print("ratio", editorCpu / frameCpu, 5);
+    playbackClock.playing = 0.0f;
+    if (!measureFrameReuse(fullFrames)) return 1;
     destroyInterfaceContext();
     destroyMainWindow();
     return 0;

@@ -4,10 +4,11 @@
 #include "app/music.h"
 #include "app/playback_clock.h"
 #include "app/window_proc.h"
+#include "editor/draft_preview.h"
 #include "editor/editor_frame.h"
 #include "editor/undo_buttons.h"
 #include "platform/window.h"
-#include "scene/frame_renderer.h"
+#include "scene/frame_reuse.h"
 #include "timeline/pending_values.h"
 
 bool reachedEndOfMusic(double currentTime, double musicLength) {
@@ -37,7 +38,8 @@ void runMainLoop() {
             }
         }
 
-        renderFrame((float)playbackClock.currentTime);
+        const bool dragging = playbackClock.editorMode && interfaceItemDragged();
+        presentFrame((float)playbackClock.currentTime, dragging, playbackClock.playing == 0.0f);
         if (playbackClock.editorMode && !drawEditorFrame()) break;
         watchKeyframeEdits();
         swapMainWindow();

@@ -6,8 +6,10 @@
 
 #include "app/playback_clock.h"
 #include "common/error_text.h"
+#include "editor/draft_preview.h"
 #include "gpu/texture_manager.h"
 #include "platform/window.h"
+#include "scene/frame_reuse.h"
 #include "timeline/interpolate.h"
 #include "timeline/timeline.h"
 
@@ -22,6 +24,7 @@ bool drawPreviewWindow() {
         return false;  // the frame ends here, unbalanced, as the loop ends too
     }
     ImGui::Image((ImTextureID)(intptr_t)texture, ImVec2(1200, 675));
+    if (draftShown()) drawDraftMark();
     ImGui::End();
     return true;
 }

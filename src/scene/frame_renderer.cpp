@@ -5,6 +5,7 @@
 #include "gpu/gl_entry_points.h"
 #include "gpu/shader_manager.h"
 #include "gpu/texture_manager.h"
+#include "scene/draft_cloud.h"
 #include "scene/frame_values.h"
 #include "scene/particle_cloud.h"
 #include "timeline/interpolate.h"
@@ -48,7 +49,14 @@ static void drawCredit(double t, double t0, float cx, float cy, const char* imag
     overlayQuad(quad.left, quad.right, quad.top, quad.bottom, quad.brightness);
 }
 
-void renderFrame(float t) {
+// The points a frame draws: the whole cloud in order, or the draft's index list.
+struct CloudDraw {
+    GLuint vertexArray;
+    GLsizei count;
+    bool indexed;
+};
+
+static void drawFrame(float t, const CloudDraw& cloud) {
     ErrorText scratch;  // lookup messages land here and are never shown
     const double t64 = playbackClock.currentTime;
     const bool editor = playbackClock.editorMode;
@@ -58,7 +66,7 @@ void renderFrame(float t) {
     glClearColor(0.35f, 0.25f, 0.15f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);  // the viewport does not limit it: the whole window
 
-    ep::glBindVertexArray(particleCloud.vertexArray);
+    ep::glBindVertexArray(cloud.vertexArray);
     ep::glBindBuffer(GL_ARRAY_BUFFER, particleCloud.positionBuffer);
     GLuint mainProgram = program("main.gprg", scratch);
     ep::glUseProgram(mainProgram);
@@ -78,7 +86,11 @@ void renderFrame(float t) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the points' colours count as premultiplied
-    glDrawArrays(GL_POINTS, 0, kCloudPointCount);
+    if (cloud.indexed) {
+        glDrawElements(GL_POINTS, cloud.count, GL_UNSIGNED_INT, nullptr);
+    } else {
+        glDrawArrays(GL_POINTS, 0, cloud.count);
+    }
 
     // Vignette: the frame times the overlay's colour.
     ep::glUseProgram(program("SimpleTexture.gprg", scratch));
@@ -99,3 +111,7 @@ void renderFrame(float t) {
     ep::glBindVertexArray(0);
     ep::glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
+
+void renderFrame(float t) { drawFrame(t, {particleCloud.vertexArray, kCloudPointCount, false}); }
+
+void renderDraftFrame(float t) { drawFrame(t, {draftVertexArray(), draftPointCount(), true}); }

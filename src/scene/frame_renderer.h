@@ -7,7 +7,8 @@
 // mode it draws into the lower-left 1200 x 675 pixels and copies them into the
 // texture "renderTarget" for the preview window.
 //
-// Called by the main loop once a frame, on the main thread with the context
+// Called through presentFrame (frame_reuse.h) when the main loop needs a new
+// frame, and by the capture for every frame; on the main thread with the context
 // current, after the loaders and the cloud have run. Programs, textures and
 // uniform locations are looked up by name every frame; a lookup that fails
 // leaves 0 bound (no program, no texture) and its message is discarded. No GL
@@ -19,3 +20,8 @@
 // t: the frame's time (the music position narrowed to 32 bits). The credit
 // intervals read the full-precision playbackClock.currentTime, the same instant.
 void renderFrame(float t);
+
+// The same frame with the draft cloud (draft_cloud.h) in place of the whole
+// one: everything else, the copy into "renderTarget" included, is as above.
+// Only the editor's preview shows it, and only while something is dragged.
+void renderDraftFrame(float t);

@@ -10,7 +10,6 @@
 // (89, 64, 38) and the blend of each stage; rounding may differ by one step
 // per stage, hence a tolerance of 2.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,7 +23,7 @@
 #include "gpu/shader_manager.h"
 #include "gpu/texture_manager.h"
 #include "platform/window.h"
-#include "private_display.h"
+#include "scene_gl.h"
 #include "scene/frame_renderer.h"
 #include "scene/particle_cloud.h"
 #include "timeline/timeline.h"
@@ -38,36 +37,8 @@ std::string setUpFailure;  // empty when the context, loaders and cloud are read
 
 class FrameEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        std::string error;
-        if (!startPrivateDisplay("1920x1080x24", &error)) {
-            setUpFailure = error;
-            return;
-        }
-        const char* step = nullptr;
-        if (!createMainWindow(WindowStyle::Player, &step)) {
-            setUpFailure = std::string("window: ") + (step ? step : "?");
-            return;
-        }
-        static ErrorText errorText;
-        if (loadGLEntryPoints(errorText, sizeof errorText) != 0) {
-            setUpFailure = errorText;
-            return;
-        }
-        if (chdir(SCENE_FIXTURES "/frame") != 0) {
-            setUpFailure = "no fixture folder " SCENE_FIXTURES "/frame";
-            return;
-        }
-        if (loadShaders(errorText) != 0 || loadTextures(errorText) != 0) {
-            setUpFailure = errorText;
-            return;
-        }
-        buildParticleCloud();
-    }
-    void TearDown() override {
-        destroyMainWindow();
-        stopPrivateDisplay();
-    }
+    void SetUp() override { setUpFailure = startSceneGl(SCENE_FIXTURES "/frame"); }
+    void TearDown() override { stopSceneGl(); }
 };
 
 struct Rgb {

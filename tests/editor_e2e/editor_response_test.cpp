@@ -1,0 +1,168 @@
+// The editor answers at once while paused: the cloud is not drawn again for
+// a frame that has not changed, so a click costs interface frames only. The
+// figures are measured in the same run: the full frame time while the music
+// plays (the preview changes every frame), the idle answer time as the time
+// the interface takes to show a button hovered, and the time from releasing
+// "Next (M)" to the index slider's new text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor_screen.h"
+#include "harness.h"
+
+namespace {
+
+using e2e::Image;
+using e2e::now;
+using namespace editor_e2e;
+
+const double kStartBound = 120;
+const double kFrameBound = 90;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The bytes of `r` in a picture, row by row.
+std::vector<uint8_t> region(const Image& image, const Rect& r) {
+    std::vector<uint8_t> bytes;
+    for (int y = r.y; y < r.bottom() && y < image.height; ++y) {
+        const size_t from = ((size_t)y * image.width + r.x) * 3;
+        const size_t to = ((size_t)y * image.width + std::min(r.right(), image.width)) * 3;
+        bytes.insert(bytes.end(), image.rgb.begin() + from, image.rgb.begin() + to);
+    }
+    return bytes;
+}
+
+// Waits until `r` shows something else than `before`; seconds taken, or -1.
+double secondsUntilChanged(EditorScreen& e, const Rect& r, const std::vector<uint8_t>& before, double start) {
+    const bool changed =
+        e.waitForPicture([&](const Image& i) { return region(i, r) != before; }, kFrameBound);
+    return changed ? now() - start : -1.0;
+}
+
+// The median time between preview changes while the music plays: one full frame each.
+double fullFrameSeconds(EditorScreen& e, const Rect& preview) {
+    std::vector<double> gaps;
+    std::vector<uint8_t> shown = region(e.picture(), preview);
+    if (secondsUntilChanged(e, preview, shown, now()) < 0) return -1.0;
+    for (int i = 0; i < 5; ++i) {
+        shown = region(e.picture(), preview);
+        const double start = now();
+        const double gap = secondsUntilChanged(e, preview, shown, start);
+        if (gap < 0) return -1.0;
+        gaps.push_back(gap);
+    }
+    return median(gaps);
+}
+
+// The median time from moving the pointer onto a button to seeing it hovered:
+// one to two interface frames.
+double hoverSeconds(EditorScreen& e, const Rect& button) {
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        if (!e.pointTo(e.layout().restX, e.layout().restY) ||
+            !e.waitForColour(button.x + 2, button.y + 1, shade::kButton, kFrameBound))
+            return -1.0;
+        if (!e.pointTo(button.centreX(), button.centreY())) return -1.0;
+        const double start = now();
+        if (!e.waitForColour(button.x + 2, button.y + 1, shade::kButtonHovered, kFrameBound)) return -1.0;
+        times.push_back(now() - start);
+    }
+    return median(times);
+}
+
+TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
+    e2e::XServer x;
+    e2e::Scratch s(3.0);
+    ASSERT_TRUE(x.ok()) << x.error();
+    ASSERT_TRUE(s.ok()) << s.error();
+    const Layout layout = compactLayout();
+    s.write("imgui.ini", iniText(layout));
+    // Every keyframe its own values, so the cloud changes as the music plays.
+    s.write("script.autosave.txt", scriptOf({{0.0f, 0.2f}, {1.0f, 0.7f}, {2.0f, 0.4f}, {3.0f, 0.9f}}));
+    e2e::Program p(x, s, {"-editor"});
+    EditorScreen e(x, p, layout);
+    ASSERT_TRUE(e.start(kStartBound)) << e.why();
+
+    const double full = fullFrameSeconds(e, previewImage(layout.preview));
+    ASSERT_GT(full, 0.0) << "the preview never changed while the music played";
+
+    const std::vector<Rect> playback = e.buttons(kPlaybackButtons);
+    const std::vector<Rect> keys = e.buttons(kKeyframeButtons);
+    ASSERT_EQ(playback.size(), 3u) << "Pause, Restart, To Keyframe";
+    ASSERT_EQ(keys.size(), 6u) << "Previous, Next, Add, Delete, Save, Load";
+    ASSERT_TRUE(e.click(playback[0], kFrameBound)) << e.why();
+    const Rect& next = keys[1];
+    const double idle = hoverSeconds(e, next);
+    ASSERT_GT(idle, 0.0) << e.why();
+
+    // Press "Next (M)", then time its release to the index slider's new text.
+    const Rect index = timelineRow(layout, kIndexSlider);
+    ASSERT_TRUE(e.waitForColour(next.x + 2, next.y + 1, shade::kButtonHovered, kFrameBound));
+    ASSERT_TRUE(x.buttonDown());
+    ASSERT_TRUE(e.waitForColour(next.x + 2, next.y + 1, shade::kButtonActive, kFrameBound));
+    const std::vector<uint8_t> before = region(e.picture(), index);
+    ASSERT_TRUE(x.buttonUp());
+    const double answer = secondsUntilChanged(e, index, before, now());
+    ASSERT_GT(answer, 0.0) << "the index slider never changed";
+
+    std::printf("full frame %.3f s, pointer answered in %.3f s, click answered in %.3f s\n", full, idle, answer);
+    // The release lands in one frame, the next acts, the one after shows the
+    // new text: up to three interface frames, each no longer than the hover's
+    // answer. Drawing the cloud even once on the way would cost a full frame.
+    EXPECT_LE(answer, 3.0 * idle) << "the click took more than three interface frames";
+    EXPECT_LT(answer, 0.5 * full) << "the click waited for the cloud to be drawn";
+
+    ASSERT_TRUE(x.focus(e.window()));
+    ASSERT_TRUE(x.key("Escape"));
+    EXPECT_EQ(p.waitForExit(kFrameBound), 0) << p.errors();
+}
+
+// The "draft" mark: its amber letters over a dark patch at the preview's top-left corner.
+bool draftMarkShown(const Image& image, const Rect& preview) {
+    const Colour letters = {255, 210, 90};
+    int seen = 0;
+    for (int y = preview.y + 2; y < preview.y + 30; ++y)
+        for (int x = preview.x + 2; x < preview.x + 70; ++x) seen += near(image.at(x, y), letters, 40);
+    return seen >= 8;
+}
+
+// While a keyframe value is dragged the preview shows the draft and its mark;
+// by the frame that shows the slider released the full frame is back, unmarked.
+TEST(EditorResponse, DraftMarkWhileDraggingGoneOnRelease) {
+    e2e::XServer x;
+    e2e::Scratch s(3.0);
+    ASSERT_TRUE(x.ok()) << x.error();
+    ASSERT_TRUE(s.ok()) << s.error();
+    const Layout layout = compactLayout();
+    s.write("imgui.ini", iniText(layout));
+    s.write("script.autosave.txt", scriptOf({{0.0f, 0.5f}, {3.0f, 0.5f}}));
+    e2e::Program p(x, s, {"-editor"});
+    EditorScreen e(x, p, layout);
+    ASSERT_TRUE(e.start(kStartBound)) << e.why();
+    const std::vector<Rect> playback = e.buttons(kPlaybackButtons);
+    ASSERT_EQ(playback.size(), 3u);
+    ASSERT_TRUE(e.click(playback[0], kFrameBound)) << e.why();
+    const Rect preview = previewImage(layout.preview);
+    EXPECT_FALSE(draftMarkShown(e.picture(), preview)) << "marked before any drag";
+
+    // Value 12 (Exposure) of the first keyframe, dragged up until the mark shows.
+    const Rect slider = valueSlider(layout.keyframeValues, 12);
+    auto marked = [&](const Image& image) { return draftMarkShown(image, preview); };
+    ASSERT_TRUE(e.drag(slider, shade::kFrameHovered, shade::kFrameActive, 0, -60, marked, kFrameBound))
+        << e.why();
+    EXPECT_FALSE(draftMarkShown(e.picture(), preview)) << "still a draft once the slider shows released";
+
+    ASSERT_TRUE(x.focus(e.window()));
+    ASSERT_TRUE(x.key("Escape"));
+    EXPECT_EQ(p.waitForExit(kFrameBound), 0) << p.errors();
+}
+
+}  // namespace

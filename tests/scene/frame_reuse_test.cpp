@@ -1,0 +1,207 @@
+// Frames shown again or drafted, against fresh full draws, read back byte for
+// byte with the demonstration's own shaders and textures and the whole cloud.
+// Each case presents a sequence of frames as the main loop would, then draws
+// the last one afresh with renderFrame: what was shown must be identical.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/playback_clock.h"
+#include "common/error_text.h"
+#include "gpu/texture_manager.h"
+#include "platform/window.h"
+#include "scene/frame_renderer.h"
+#include "scene/frame_reuse.h"
+#include "scene_gl.h"
+#include "timeline/timeline.h"
+
+namespace {
+
+std::string setUpFailure;
+
+class ReuseEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setUpFailure = startSceneGl(DEMO_FOLDER);
+        if (!setUpFailure.empty()) return;
+        clientRect = mainWindowClientRect();
+        glViewport(0, 0, clientRect.right - clientRect.left, clientRect.bottom - clientRect.top);
+        // Mesa's software renderer draws the first frame of a process a few
+        // pixels differently from every later one (found by drawing one frame
+        // four times: only the first differs), so the comparisons start after it.
+        renderFrame(0.0f);
+        glFinish();
+    }
+    void TearDown() override { stopSceneGl(); }
+};
+
+using Bytes = std::vector<unsigned char>;
+
+// What the user sees of the frame: "renderTarget" in the editor, the back buffer in the player.
+Bytes shownPicture(bool editor) {
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (editor) {
+        ErrorText errorText;
+        GLuint target = 0;
+        findTexture("renderTarget", &target, errorText);
+        Bytes bytes((size_t)1200 * 675 * 4);
+        glBindTexture(GL_TEXTURE_2D, target);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        return bytes;
+    }
+    const int w = clientRect.right - clientRect.left, h = clientRect.bottom - clientRect.top;
+    Bytes bytes((size_t)w * h * 3);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
+    return bytes;
+}
+
+size_t differingBytes(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size()) return a.size() + b.size();
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// Keyframes that move every value, so that each time draws a different frame.
+void setMovingKeyframes() {
+    Keyframe first = {}, last = {};
+    first.time = 0.0f;
+    last.time = 20.0f;
+    for (int i = 0; i < 18; ++i) {
+        first.values[i] = 0.5f;
+        last.values[i] = 0.5f;
+    }
+    const struct {
+        int index;
+        float from, to;
+    } moving[] = {{0, 0.1f, 0.9f}, {6, 0.2f, 0.7f}, {8, 0.4f, 0.8f}, {12, 0.5f, 0.8f}, {15, 0.1f, 0.6f}};
+    for (const auto& m : moving) {
+        first.values[m.index] = m.from;
+        last.values[m.index] = m.to;
+    }
+    timeLine.keyframes.assign({first, last});
+    currentKeyframe = 0;
+}
+
+// One frame as the main loop presents it; the back buffer then goes "undefined",
+// as after a swap: it is painted over.
+struct Step {
+    double t;
+    bool dragging;
+    FrameDraw expected;
+};
+
+FrameDraw present(const Step& s, bool paused) {
+    playbackClock.currentTime = s.t;
+    return presentFrame((float)s.t, s.dragging, paused);
+}
+
+void spoilBackBuffer() {
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+const char* nameOf(FrameDraw d) { return d == FrameDraw::Full ? "Full" : d == FrameDraw::Draft ? "Draft" : "Reuse"; }
+
+struct Sequence {
+    const char* rule;
+    bool editor;
+    bool paused;
+    std::vector<Step> steps;
+};
+
+const Sequence kSequences[] = {
+    {"editor, paused: the second frame is the first one's target", true, true,
+     {{4.0, false, FrameDraw::Full}, {4.0, false, FrameDraw::Reuse}}},
+    {"editor: a drag drafts, the release draws in full", true, true,
+     {{4.0, false, FrameDraw::Full}, {6.0, true, FrameDraw::Draft}, {8.0, true, FrameDraw::Draft},
+      {8.0, false, FrameDraw::Full}}},
+    {"editor: held still after a drag, then released", true, true,
+     {{4.0, false, FrameDraw::Full}, {9.0, true, FrameDraw::Draft}, {9.0, true, FrameDraw::Reuse},
+      {9.0, false, FrameDraw::Full}, {9.0, false, FrameDraw::Reuse}}},
+    {"player, paused: the kept copy is put back after each swap", false, true,
+     {{5.0, false, FrameDraw::Full}, {5.0, false, FrameDraw::Reuse}, {5.0, false, FrameDraw::Reuse}}},
+    {"player, playing: nothing is kept, the frame is drawn again", false, false,
+     {{5.0, false, FrameDraw::Full}, {5.0, false, FrameDraw::Full}}},
+    {"player never drafts", false, true, {{5.0, false, FrameDraw::Full}, {7.0, true, FrameDraw::Full}}},
+};
+
+class FrameReuse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_SCENE_GL(setUpFailure);
+        setMovingKeyframes();
+        forgetShownFrame();
+    }
+    void TearDown() override { playbackClock.editorMode = false; }
+};
+
+TEST_F(FrameReuse, ShownFramesEqualFreshFullDraws) {
+    for (const Sequence& seq : kSequences) {
+        SCOPED_TRACE(seq.rule);
+        playbackClock.editorMode = seq.editor;
+        glViewport(0, 0, clientRect.right - clientRect.left, clientRect.bottom - clientRect.top);
+        forgetShownFrame();
+        Bytes shown;
+        bool draftBefore = false;
+        for (const Step& step : seq.steps) {
+            const FrameDraw drawn = present(step, seq.paused);
+            EXPECT_STREQ(nameOf(drawn), nameOf(step.expected)) << "at t = " << step.t;
+            const bool draftNow = drawn == FrameDraw::Draft || (drawn == FrameDraw::Reuse && draftBefore);
+            EXPECT_EQ(draftShown(), draftNow) << "the preview's mark at t = " << step.t;
+            draftBefore = draftNow;
+            shown = shownPicture(seq.editor);
+            spoilBackBuffer();
+            // Full frames on this renderer take far longer, but the rule must not hang on the machine's speed.
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+        const Step& last = seq.steps.back();
+        renderFrame((float)last.t);
+        const Bytes fresh = shownPicture(seq.editor);
+        if (last.expected == FrameDraw::Draft) {
+            EXPECT_GT(differingBytes(shown, fresh), 0u) << "a draft shows fewer points";
+        } else {
+            EXPECT_EQ(differingBytes(shown, fresh), 0u) << "bytes that differ from a fresh full draw";
+        }
+        spoilBackBuffer();
+    }
+}
+
+long long lightOf(const Bytes& picture) {
+    long long sum = 0;
+    for (unsigned char c : picture) sum += c;
+    return sum;
+}
+
+// The draft itself: the same subset on every draw, some of the cloud's light
+// but not all of it. The bounds are frames drawn in full with value 14
+// (Density) at 0, which shows no point at all, and at its value.
+TEST_F(FrameReuse, DraftIsAStableShareOfTheCloud) {
+    playbackClock.editorMode = true;
+    playbackClock.currentTime = 6.0;
+    renderDraftFrame(6.0f);
+    const Bytes draft = shownPicture(true);
+    renderDraftFrame(6.0f);
+    EXPECT_EQ(differingBytes(draft, shownPicture(true)), 0u) << "two drafts of one frame differ";
+    renderFrame(6.0f);
+    const Bytes full = shownPicture(true);
+    for (Keyframe& k : timeLine.keyframes) k.values[14] = 0.0f;
+    renderFrame(6.0f);
+    const Bytes empty = shownPicture(true);
+    const long long none = lightOf(empty), some = lightOf(draft), all = lightOf(full);
+    EXPECT_GT(some - none, (all - none) / 50) << "the draft shows too little of the cloud";
+    EXPECT_LT(some - none, (all - none) / 2) << "the draft shows nearly all of the cloud";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ReuseEnvironment);
+    return RUN_ALL_TESTS();
+}
