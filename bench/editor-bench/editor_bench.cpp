@@ -108,13 +108,13 @@ bool startEditor() {
 // One editor pass as the main loop runs it, paused; its wall time in ms, or
 // -1 when the frame was not presented the way the measurement needs.
 double reusePass(bool dragging, FrameDraw expected) {
-    double start = msOf(CLOCK_MONOTONIC);
+    double start = nowMs();
     drainEvents();
     const FrameDraw drawn = presentFrame((float)playbackClock.currentTime, dragging, true);
     if (!drawEditorFrame()) return -1.0;
     swapMainWindow();
     glFinish();
-    const double ms = msOf(CLOCK_MONOTONIC) - start;
+    const double ms = nowMs() - start;
     if (drawn != expected) {
         std::fprintf(stderr, "editor-bench: a pass was not %s\n",
                      expected == FrameDraw::Full ? "full" : expected == FrameDraw::Draft ? "a draft" : "reused");

@@ -38,6 +38,7 @@
 #include "app/window_proc.h"
 #include "bench_clock.h"
 #include "bench_process.h"
+#include "bench_stats.h"
 #include "common/error_text.h"
 #include "gpu/gl_entry_points.h"
 #include "gpu/reload_log.h"
@@ -52,8 +53,6 @@ namespace {
 
 const int kRounds = 7;
 const int kIdlePolls = 2000;
-
-void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
 
 bool run(const std::vector<std::string>& args) {
     int status = -1;
@@ -155,16 +154,16 @@ int main() {
         return 1;
     }
 
-    print("frame_ms", benchMedian(idle));
-    print("unwatched_frame_ms", benchMedian(unwatched));
-    print("reload_frame_ms", benchMedian(shader));
-    print("image_reload_frame_ms", benchMedian(image));
-    print("frame_cpu_ms", benchMedian(idleCpu));
-    print("reload_frame_cpu_ms", benchMedian(shaderCpu));
-    print("image_reload_frame_cpu_ms", benchMedian(imageCpu));
-    print("reload_ms", benchMedian(shaderPoll));
-    print("image_reload_ms", benchMedian(imagePoll));
-    print("idle_poll_us", benchMedian(polls));
+    printFigure("frame_ms", median(idle), 3);
+    printFigure("unwatched_frame_ms", median(unwatched), 3);
+    printFigure("reload_frame_ms", median(shader), 3);
+    printFigure("image_reload_frame_ms", median(image), 3);
+    printFigure("frame_cpu_ms", median(idleCpu), 3);
+    printFigure("reload_frame_cpu_ms", median(shaderCpu), 3);
+    printFigure("image_reload_frame_cpu_ms", median(imageCpu), 3);
+    printFigure("reload_ms", median(shaderPoll), 3);
+    printFigure("image_reload_ms", median(imagePoll), 3);
+    printFigure("idle_poll_us", median(polls), 3);
     destroyMainWindow();
     run({"rm", "-rf", scratch});
     return 0;
