@@ -5,7 +5,9 @@
 
 #include "app/playback_clock.h"
 #include "editor/timeline_window.h"
+#include "editor/track_window.h"
 #include "editor/value_windows.h"
+#include "editor/window_placement.h"
 #include "gpu/gl_entry_points.h"
 #include "platform/interface_backend.h"
 
@@ -13,11 +15,13 @@ bool drawEditorFrame() {
     ImGui_ImplOpenGL2_NewFrame();  // makes the font texture on the first frame
     interfaceBackendNewFrame();
     ImGui::NewFrame();
+    placeInterfaceWindows();
 
     drawTimelineWindow();
     if (!drawPreviewWindow()) return false;
     drawKeyframeValuesWindow();
     drawCurrentValuesWindow();
+    drawTrackWindow();
 
     ImGui::EndFrame();
     ImGui::Render();

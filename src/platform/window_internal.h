@@ -13,3 +13,7 @@ SDL_GLContext sdlMainContext();   // null while no context exists
 void guardX11Window(SDL_Window* window);
 void unguardX11Window();
 bool x11WindowGone(const SDL_Event* event);
+
+// True when SDL draws on X11 and no window manager runs there (nothing would
+// carry out a maximise request).
+bool x11WithoutWindowManager();
