@@ -95,6 +95,11 @@ ImU32 markerColour(int index) {
     return IM_COL32(200, 200, 200, 255);
 }
 
+void paintMarker(ImDrawList* draw, const TrackArea& lane, float x, ImU32 colour) {
+    draw->AddTriangleFilled(ImVec2(x - kMarkerHalfWidth, lane.min.y + 2), ImVec2(x + kMarkerHalfWidth, lane.min.y + 2),
+                            ImVec2(x, lane.max.y - 1), colour);
+}
+
 void drawMarkers(ImDrawList* draw, const TrackArea& lane) {
     const int n = (int)timeLine.keyframes.size();
     for (int i = 0; i < n; ++i) {
@@ -107,13 +112,16 @@ void drawMarkers(ImDrawList* draw, const TrackArea& lane) {
             state.grabOffset = pointerTime(lane) - timeLine.keyframes[i].time;
         }
         // The track keeps the first and last keyframe where they are, and every
-        // other one inside its neighbours.
-        if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left))
-            setKeyframeTime((float)(pointerTime(lane) - state.grabOffset));
+        // other one inside its neighbours; a shadow shows where the pointer asks for.
+        if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+            const double asked = pointerTime(lane) - state.grabOffset;
+            setKeyframeTime((float)asked);
+            paintMarker(draw, lane, lane.min.x + (float)xAtTime(state.view, asked),
+                        ImGui::GetColorU32(ImGuiCol_ButtonActive, 0.5f));
+        }
         const ImU32 colour = markerColour(i);
         ImGui::PopID();
-        draw->AddTriangleFilled(ImVec2(x - kMarkerHalfWidth, lane.min.y + 2), ImVec2(x + kMarkerHalfWidth, lane.min.y + 2),
-                                ImVec2(x, lane.max.y - 1), colour);
+        paintMarker(draw, lane, x, colour);
     }
 }
 
@@ -258,3 +266,5 @@ void drawTrackWindow() {
     drawLegend(ImVec2(origin.x, y), width);
     ImGui::End();
 }
+
+bool trackWaveformFinished() { return envelope.finished(); }

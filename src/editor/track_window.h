@@ -4,7 +4,7 @@
 // From top to bottom: the Undo and Redo buttons and the "Follow" toggle; a
 // ruler in seconds (click or drag: the music jumps there); the keyframe
 // markers (click: select the keyframe; drag: move its time within its
-// neighbours); the music's waveform with the 18 interpolated values as
+// neighbours, with a shadow marker where the pointer asks for it); the music's waveform with the 18 interpolated values as
 // curves over it (double click: a keyframe there with the curves' values, or
 // the one within 0.01 s selected; wheel: zoom around the pointer; middle
 // drag: scroll); a scroll bar; the legend, which shows or hides each curve.
@@ -20,3 +20,5 @@
 #pragma once
 
 void drawTrackWindow();
+// True once the waveform's worker has ended (the piece read, or no music).
+bool trackWaveformFinished();
