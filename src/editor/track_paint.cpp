@@ -53,6 +53,10 @@ void paintRuler(ImDrawList* draw, const TrackArea& ruler, const TrackView& view)
     }
 }
 
+void paintBodyBackground(ImDrawList* draw, const TrackArea& body) {
+    draw->AddRectFilled(body.min, body.max, kBodyBackground);
+}
+
 void paintWaveform(ImDrawList* draw, const TrackArea& body, const TrackView& view, const MusicEnvelope& envelope) {
     const float middle = (body.min.y + body.max.y) * 0.5f;
     const float half = body.height() * 0.5f;

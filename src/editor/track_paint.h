@@ -18,6 +18,7 @@ struct TrackArea {
 ImU32 curveColour(int index, float alpha = 1.0f);
 
 void paintRuler(ImDrawList* draw, const TrackArea& ruler, const TrackView& view);
+void paintBodyBackground(ImDrawList* draw, const TrackArea& body);
 void paintWaveform(ImDrawList* draw, const TrackArea& body, const TrackView& view, const MusicEnvelope& envelope);
 // The curves shown in `visible`, sampled at every pixel column.
 void paintCurves(ImDrawList* draw, const TrackArea& body, const TrackView& view, const bool visible[18]);

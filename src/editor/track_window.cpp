@@ -160,7 +160,7 @@ void drawBody(ImDrawList* draw, const TrackArea& body) {
     if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Middle) && io.MouseDelta.x != 0.0f)
         state.view = scrollBy(state.view, -io.MouseDelta.x, length, body.width());
 
-    draw->AddRectFilled(body.min, body.max, IM_COL32(14, 16, 20, 255));
+    paintBodyBackground(draw, body);
     draw->PushClipRect(body.min, body.max, true);
     paintWaveform(draw, body, state.view, envelope);
     paintKeyframeLines(draw, body, state.view);
