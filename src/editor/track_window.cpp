@@ -88,10 +88,12 @@ void drawRuler(ImDrawList* draw, const TrackArea& ruler) {
         jumpTo(std::min(std::max(pointerTime(ruler), 0.0), trackLength()));
 }
 
+// Pressed and hovered as the style's buttons are, so the pointer always shows
+// what it is over; then the selection.
 ImU32 markerColour(int index) {
     if (ImGui::IsItemActive()) return ImGui::GetColorU32(ImGuiCol_ButtonActive);
-    if (index == currentKeyframe) return IM_COL32(255, 190, 60, 255);
     if (ImGui::IsItemHovered()) return ImGui::GetColorU32(ImGuiCol_ButtonHovered);
+    if (index == currentKeyframe) return IM_COL32(255, 190, 60, 255);
     return IM_COL32(200, 200, 200, 255);
 }
 
