@@ -87,7 +87,9 @@ struct TrackRun {
     }
 
     // Presses on the marker at `from`, moves the pointer by `seconds` in
-    // small steps, waits for the drag's shadow at `from + seconds`, releases.
+    // small steps, waits until the place the pointer asks for shows the drag:
+    // the pressed marker itself, or its shadow where the marker cannot go;
+    // then releases.
     bool dragMarker(double from, double seconds, std::string* why) {
         const int y = markerProbeY(layout);
         const int x0 = markerX(from);
@@ -99,10 +101,16 @@ struct TrackRun {
         const int steps = 8;
         for (int i = 0; i < steps; ++i) x.moveMouseRelative(dx / steps, 0);
         x.moveMouseRelative(dx % steps, 0);
-        const bool shadow = e->waitForColour(markerProbeX(x0 + dx), y, shade::kMarkerShadow, kFrameBound);
-        if (!shadow) *why = "no shadow where the pointer went: " + e->why();
+        const int px = markerProbeX(x0 + dx);
+        Image last;
+        const bool shown = e->waitForPicture(
+            [&](const Image& i) {
+                return near(i.at(px, y), shade::kMarkerShadow) || near(i.at(px, y), shade::kButtonActive);
+            },
+            kFrameBound, &last);
+        if (!shown) *why = "no marker or shadow where the pointer went: " + describe(last.at(px, y));
         x.buttonUp();
-        return shadow;
+        return shown;
     }
 
     // Escape, then the autosave's text.
