@@ -149,8 +149,9 @@ void drawBody(ImDrawList* draw, const TrackArea& body) {
     const double length = trackLength();
     if (ImGui::IsItemHovered()) {
         const double seconds = pointerTime(body);
-        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) ||
-            (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && interfaceBackendDoubleClicked()))
+        // The system's count holds even when the interface saw the two
+        // presses as one, in a single slow frame or across two.
+        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) || interfaceBackendDoubleClicked())
             insertKeyframeAt((float)std::min(std::max(seconds, 0.0), length));
         if (io.MouseWheel != 0.0f)
             state.view = zoomAround(state.view, io.MousePos.x - body.min.x, std::pow(kZoomStep, io.MouseWheel), length,

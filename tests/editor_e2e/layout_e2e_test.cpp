@@ -97,7 +97,6 @@ TEST(EditorLayout, FirstRunMaximisedWithFiveWindowsApart) {
     ASSERT_TRUE(e.pointTo(trackX(layout, seekTo, length), parts.ruler.centreY()));
     ASSERT_TRUE(x.buttonDown());
     ASSERT_TRUE(x.buttonUp());
-    ASSERT_TRUE(e.pointTo(layout.restX, layout.restY));
     const int bodyHeight = 200;
     ASSERT_TRUE(e.waitForPicture(
         [&](const Image& i) {
@@ -107,6 +106,8 @@ TEST(EditorLayout, FirstRunMaximisedWithFiveWindowsApart) {
         kFrameBound, &image))
         << "the waveform over half the track and the playhead at " << seekTo << " s; waveform columns "
         << waveformColumns(image, parts.body, bodyHeight);
+    // Only now the pointer leaves: a frame has taken the click where it was.
+    ASSERT_TRUE(e.pointTo(layout.restX, layout.restY));
 
     const char* keep = std::getenv("PD_TRACK_SCREENSHOT");
     if (keep && *keep) {

@@ -200,10 +200,11 @@ TEST(TrackWindow, DoubleClickAddsAKeyframeWithTheInterpolatedValues) {
     ASSERT_TRUE(run.start(&why)) << why;
     const TrackParts parts = trackParts(run.layout);
     const int x = run.markerX(3.7);
+    // The pointer stays until a frame has taken the clicks where they were.
     ASSERT_TRUE(run.e->doubleClick(x, parts.body.y + 20));
-    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
     ASSERT_TRUE(run.markerShows(3.7, shade::kMarkerSelected)) << "a selected marker where the double click was: "
                                                               << run.e->why();
+    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
     const std::string autosave = run.quit();
 
     const std::vector<float> times = e2e::scriptTimes(autosave);
