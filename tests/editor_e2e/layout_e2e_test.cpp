@@ -155,7 +155,9 @@ TEST(EditorLayout, FirstRunMaximisedWithFiveWindowsApart) {
 // The window shrunk to a few pixels, then grown again: every window is back
 // where it was, title bar and all, and the settings file keeps those places.
 // While tiny, a click on the timeline window's title bar (at the top left)
-// activates it: a frame has run at that size.
+// activates it: a frame has run at that size. (Without the fix every window
+// is pushed up and left until its title bar leaves the screen, and stays
+// there when the window grows again.)
 TEST(EditorLayout, ATinyWindowKeepsEveryTitleBarReachable) {
     XServer x;
     Scratch s(3.0);
@@ -171,11 +173,13 @@ TEST(EditorLayout, ATinyWindowKeepsEveryTitleBarReachable) {
     ASSERT_TRUE(e.waitForColour(layout.timeline.right() - 4, 3, shade::kTitle, kFrameBound))
         << "the timeline window starts inactive: " << e.why();
 
-    ASSERT_TRUE(e.resizeOnly(6, 6, kFrameBound)) << e.why();
-    ASSERT_TRUE(e.pointTo(3, 3));
+    // Lower than a title bar; wide enough to click the title past its collapse arrow.
+    ASSERT_TRUE(e.resizeOnly(30, 12, kFrameBound)) << e.why();
+    ASSERT_TRUE(e.pointTo(25, 6));
     ASSERT_TRUE(x.buttonDown());
     ASSERT_TRUE(x.buttonUp());
-    ASSERT_TRUE(e.waitForColour(3, 3, shade::kTitleActive, kFrameBound)) << "at 6 x 6: " << e.why();
+    // The title bar's top row, above its text.
+    ASSERT_TRUE(e.waitForColour(25, 1, shade::kTitleActive, kFrameBound)) << "at 30 x 12: " << e.why();
 
     ASSERT_TRUE(e.resize(1920, 1080, kFrameBound)) << e.why();
     ASSERT_TRUE(e.pointTo(layout.restX, layout.restY));

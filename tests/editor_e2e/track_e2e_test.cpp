@@ -174,10 +174,13 @@ TEST(TrackWindow, DraggingMarkersMovesInteriorKeyframesWithinTheirNeighbours) {
     TrackRun run;
     std::string why;
     ASSERT_TRUE(run.start(&why)) << why;
+    // After each drag the pointer rests away from the markers, which then show the selection.
     ASSERT_TRUE(run.dragMarker(0.0, 1.0, &why)) << "first: " << why;
+    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
     ASSERT_TRUE(run.markerShows(0.0, shade::kMarkerSelected)) << "the first stays at 0: " << run.e->why();
 
     ASSERT_TRUE(run.dragMarker(2.5, 1.5, &why)) << "interior: " << why;
+    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
     ASSERT_TRUE(run.markerShows(4.0, shade::kMarkerSelected)) << "moved to 4 s: " << run.e->why();
 
     ASSERT_TRUE(run.dragMarker(4.0, 2.5, &why)) << "past the neighbour: " << why;
