@@ -3,6 +3,7 @@
 // again. The real program on its own X server, looked at on the screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -98,14 +99,18 @@ TEST(EditorLayout, FirstRunMaximisedWithFiveWindowsApart) {
     ASSERT_TRUE(x.buttonDown());
     ASSERT_TRUE(x.buttonUp());
     const int bodyHeight = 200;
+    // The playback slider, drawn before the track in a frame, shows the jump from the next frame on.
+    const Rect playback = fullWidthSlider(layout, kPlaybackSlider);
     ASSERT_TRUE(e.waitForPicture(
         [&](const Image& i) {
             return waveformColumns(i, parts.body, bodyHeight) > parts.body.w / 2 &&
-                   playheadNear(i, trackX(layout, seekTo, length), parts.body.y + 5);
+                   playheadNear(i, trackX(layout, seekTo, length), parts.body.y + 5) &&
+                   std::fabs(EditorScreen::fractionOf(i, playback) * length - seekTo) < 1.0;
         },
         kFrameBound, &image))
         << "the waveform over half the track and the playhead at " << seekTo << " s; waveform columns "
-        << waveformColumns(image, parts.body, bodyHeight);
+        << waveformColumns(image, parts.body, bodyHeight) << ", playback slider at "
+        << EditorScreen::fractionOf(image, playback) * length << " s";
     // Only now the pointer leaves: a frame has taken the click where it was.
     ASSERT_TRUE(e.pointTo(layout.restX, layout.restY));
 
