@@ -26,12 +26,21 @@
 //   drag_frame_ms         value 0 of the keyframe moves every pass while a
 //                         slider is held: drafts;
 //   idle_to_full, drag_to_full  the ratios (goals: at most 0.05 and 0.15).
+//   track_window_cpu_ms   the main thread's CPU time in drawTrackWindow alone,
+//                         with 100 keyframes, all 18 curves and the waveform
+//                         across the full window width (goal: 2 ms or less);
+//   track_curves_floor_cpu_ms  the same frames' bare minimum: the 18 curves
+//                         sampled and drawn at that width in an empty window;
+//   track_window_ratio    track_window_cpu_ms / track_curves_floor_cpu_ms.
 // The settings file is switched off, so a run writes no "imgui.ini".
 // Arguments: [interface frames] [full frames]. Output: "name: value" lines.
 #include <GL/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -42,9 +51,13 @@
 #include "common/error_text.h"
 #include "editor/editor_frame.h"
 #include "editor/interface_context.h"
+#include "editor/track_paint.h"
+#include "editor/track_window.h"
+#include "editor/window_placement.h"
 #include "gpu/gl_entry_points.h"
 #include "gpu/shader_manager.h"
 #include "gpu/texture_manager.h"
+#include "platform/interface_backend.h"
 #include "platform/window.h"
 #include "scene/frame_renderer.h"
 #include "scene/frame_reuse.h"
@@ -152,6 +165,75 @@ bool measureFrameReuse(int fullFrames) {
     return true;
 }
 
+// 100 keyframes over the piece, every value moving differently.
+void hundredKeyframes() {
+    timeLine.keyframes.clear();
+    for (int k = 0; k < 100; ++k) {
+        Keyframe key;
+        key.time = (float)(kMusicLength * k / 99.0);
+        for (int j = 0; j < 18; ++j) key.values[j] = 0.5f + 0.45f * (float)std::sin(0.7 * k + 1.3 * j);
+        timeLine.keyframes.push_back(key);
+    }
+}
+
+// One interface frame around `draw`; returns the main thread's CPU time in it.
+template <typename Draw>
+double timedInterfaceFrame(Draw draw) {
+    interfaceBackendNewFrame();
+    ImGui::NewFrame();
+    placeInterfaceWindows();
+    double start = threadCpuMs();
+    draw();
+    double spent = threadCpuMs() - start;
+    ImGui::EndFrame();
+    ImGui::Render();
+    return spent;
+}
+
+// The Track Window beside its floor, frame by frame in turns.
+void measureTrackWindow(int frames) {
+    hundredKeyframes();
+    // The waveform counts too: wait for its worker (the demo's music).
+    for (int i = 0; i < 600 && !trackWaveformFinished(); ++i) {
+        timedInterfaceFrame([] { drawTrackWindow(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    float width = 0;
+    std::vector<double> track, floor;
+    for (int i = 0; i < kWarmUpFrames + frames; ++i) {
+        drainEvents();
+        stepClock();
+        double spentTrack = timedInterfaceFrame([&] {
+            drawTrackWindow();
+            ImGui::Begin("Track Window");
+            width = ImGui::GetWindowWidth();
+            ImGui::End();
+        });
+        bool visible[18];
+        for (bool& v : visible) v = true;
+        double spentFloor = timedInterfaceFrame([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(display.x, 300));
+            ImGui::Begin("Curves alone");
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            const TrackArea body{at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + 200)};
+            const TrackView view = fitView(TrackView{0, 0}, kMusicLength, body.width());
+            paintCurves(ImGui::GetWindowDrawList(), body, view, visible);
+            ImGui::End();
+        });
+        if (i < kWarmUpFrames) continue;
+        track.push_back(spentTrack);
+        floor.push_back(spentFloor);
+    }
+    const double trackMs = median(track);
+    const double floorMs = median(floor);
+    std::fprintf(stderr, "editor-bench: Track Window %.0f pixels wide in a %.0f-pixel window\n", width, display.x);
+    print("track_window_cpu_ms", trackMs);
+    print("track_curves_floor_cpu_ms", floorMs);
+    print("track_window_ratio", floorMs > 0.0 ? trackMs / floorMs : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +281,7 @@ int main(int argc, char** argv) {
     print("ratio", editorCpu / frameCpu, 5);
     playbackClock.playing = 0.0f;
     if (!measureFrameReuse(fullFrames)) return 1;
+    measureTrackWindow(interfaceFrames);
     destroyInterfaceContext();
     destroyMainWindow();
     return 0;

@@ -7,7 +7,9 @@
 #include "editor/autosave_notice.h"
 #include "editor/shader_log_window.h"
 #include "editor/timeline_window.h"
+#include "editor/track_window.h"
 #include "editor/value_windows.h"
+#include "editor/window_placement.h"
 #include "gpu/gl_entry_points.h"
 #include "platform/interface_backend.h"
 
@@ -15,11 +17,13 @@ bool drawEditorFrame() {
     ImGui_ImplOpenGL2_NewFrame();  // makes the font texture on the first frame
     interfaceBackendNewFrame();
     ImGui::NewFrame();
+    placeInterfaceWindows();
 
     drawTimelineWindow();
     if (!drawPreviewWindow()) return false;
     drawKeyframeValuesWindow();
     drawCurrentValuesWindow();
+    drawTrackWindow();
     drawAutosaveNotice();
     drawShaderLogWindow();
 

@@ -8,6 +8,8 @@
 
 namespace {
 bool initialised = false;
+bool doubleClickSeen = false;    // since the last new frame
+bool doubleClickInFrame = false;
 }
 
 bool interfaceBackendInit() {
@@ -23,9 +25,17 @@ void interfaceBackendShutdown() {
 }
 
 void interfaceBackendProcessEvent(const WindowEvent& event) {
-    if (initialised && event.native) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(event.native));
+    if (!initialised || !event.native) return;
+    const SDL_Event* e = static_cast<const SDL_Event*>(event.native);
+    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT && e->button.clicks >= 2)
+        doubleClickSeen = true;
+    ImGui_ImplSDL2_ProcessEvent(e);
 }
 
 void interfaceBackendNewFrame() {
+    doubleClickInFrame = doubleClickSeen;
+    doubleClickSeen = false;
     if (initialised) ImGui_ImplSDL2_NewFrame();
 }
+
+bool interfaceBackendDoubleClicked() { return doubleClickInFrame; }

@@ -14,3 +14,8 @@ void interfaceBackendShutdown();
 void interfaceBackendProcessEvent(const WindowEvent& event);
 // Display size, frame time, mouse position and cursor shape for a new frame.
 void interfaceBackendNewFrame();
+// True in the frame whose left-button press the system counted as the second
+// click of a double click. The system times clicks as they arrive, so this
+// holds however long frames take; the interface's own double click needs two
+// presses in frames less than 0.3 s apart, which a slow renderer never gives.
+bool interfaceBackendDoubleClicked();

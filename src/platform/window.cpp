@@ -84,7 +84,14 @@ bool createMainWindow(WindowStyle style, const char** failedStep) {
         SDL_Rect screen;
         if (SDL_GetDisplayBounds(0, &screen) == 0) place = screen;
     } else if (style == WindowStyle::Editor) {
-        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED;
+        flags |= SDL_WINDOW_RESIZABLE;
+        // Maximising is the window manager's work; where none runs, the
+        // window takes what a maximised one would: the usable bounds.
+        SDL_Rect usable;
+        if (x11WithoutWindowManager() && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            place = usable;
+        else
+            flags |= SDL_WINDOW_MAXIMIZED;
     } else {
         flags |= SDL_WINDOW_HIDDEN;
         place.w = 64;

@@ -2,8 +2,10 @@
 //
 // The one main window of the program (SDL2 underneath, never visible to the
 // subsystems). Player mode: borderless, covering the whole screen (desktop
-// full-screen), cursor hidden. Editor mode: decorated, resizable, maximised.
-// Both are titled "Editor" and made at 1480 x 760. The pixel format is RGBA
+// full-screen), cursor hidden. Editor mode: decorated, resizable, maximised
+// (where no window manager would do that, as under a bare X server, it is made
+// at the display's usable bounds instead). Both are titled "Editor" and made
+// at 1480 x 760 otherwise. The pixel format is RGBA
 // with 24 colour bits, double buffered, no alpha, depth or stencil; the
 // context is a compatibility profile (immediate mode and GLSL together).
 //

@@ -19,3 +19,7 @@ bool x11WindowGone(const SDL_Event* event);
 // event), takeHangup tells once that one arrived (window_hangup.cpp).
 void watchHangup();
 bool takeHangup();
+
+// True when SDL draws on X11 and no window manager runs there (nothing would
+// carry out a maximise request).
+bool x11WithoutWindowManager();

@@ -2,7 +2,10 @@
 
 #include <pthread.h>
 
+#include <cmath>
+
 #include "common/process_order.h"
+#include "timeline/interpolate.h"
 #include "timeline/pending_values.h"
 
 // Recorded while the process starts, which happens on the main thread. A plain
@@ -100,6 +103,36 @@ void setKeyframeTime(float time) {
         clamped = next < clamped ? next : clamped;
     }
     timeLine.keyframes[c].time = clamped;
+}
+
+// The keyframe nearest to `time` within the 0.01 s that separates neighbours, or -1.
+static int32_t keyframeNear(float time) {
+    int32_t nearest = -1;
+    float best = 0.01f;
+    for (int32_t i = 0; i < keyframeCount(); ++i) {
+        float distance = std::fabs(timeLine.keyframes[i].time - time);
+        if (distance <= best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+int32_t insertKeyframeAt(float time) {
+    applyPendingValues();
+    int32_t index = keyframeNear(time);
+    if (index < 0) {
+        Keyframe added;
+        added.time = time;
+        interpolateValues(time, added.values);  // from the track as it is before the insertion
+        // After every keyframe not later than `time`, so that the list stays in time order.
+        index = 0;
+        while (index < keyframeCount() && timeLine.keyframes[index].time <= time) ++index;
+        timeLine.keyframes.insert(timeLine.keyframes.begin() + index, added);
+    }
+    currentKeyframe = index;
+    return index;
 }
 
 void appendDefaultKeyframes(float musicLength) {

@@ -52,6 +52,11 @@ float currentValue(int index);
 void setCurrentValue(int index, float value);
 // Moves an interior current keyframe to `time`, kept 0.01 s inside its neighbours.
 void setKeyframeTime(float time);
+// Selects a keyframe at `time`: the nearest one within 0.01 s when there is
+// one; otherwise a new keyframe there, in time order, whose 18 values are the
+// track's interpolated values at that time (so the curve barely moves).
+// Returns the selected index.
+int32_t insertKeyframeAt(float time);
 // Appends the two start-up keyframes: 0 and `musicLength`, all values 0.5.
 void appendDefaultKeyframes(float musicLength);
 

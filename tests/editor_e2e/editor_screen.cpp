@@ -28,6 +28,12 @@ const Colour kGreenFrame = {107, 128, 102};
 const Colour kGreenFrameHovered = {97, 128, 89};
 const Colour kGreenFrameActive = {87, 128, 77};
 const Colour kGreenGrab = {138, 230, 115};
+// The active button's blue at half strength over the window background.
+const Colour kMarker = {200, 200, 200};
+const Colour kMarkerSelected = {255, 190, 60};
+const Colour kMarkerShadow = {18, 79, 137};
+const Colour kWaveform = {70, 78, 92};
+const Colour kPlayhead = {255, 70, 70};
 }  // namespace shade
 
 namespace {
@@ -103,6 +109,7 @@ Layout compactLayout() {
     layout.keyframeValues = {10, 170, 250, 380};
     layout.currentValues = {280, 170, 250, 380};
     layout.preview = {540, 10, 930, 740};
+    layout.track = {10, 770, 1460, 300};
     layout.restX = 270;
     layout.restY = 700;
     return layout;
@@ -115,8 +122,21 @@ Layout wideLayout() {
     layout.currentValues = {352, 166, 336, 380};
     // The 1200 x 675 image and the window's padding and title bar around it.
     layout.preview = {696, 8, 1216, 710};
+    layout.track = {8, 554, 680, 160};
     layout.restX = 300;
-    layout.restY = 650;
+    layout.restY = 721;
+    return layout;
+}
+
+Layout firstRunLayout() {
+    Layout layout;
+    layout.preview = {0, 0, 1216, 710};
+    layout.timeline = {1220, 0, 700, 146};
+    layout.keyframeValues = {1220, 150, 242, 363};
+    layout.currentValues = {1466, 150, 242, 363};
+    layout.track = {0, 714, 1920, 366};
+    layout.restX = 1800;
+    layout.restY = 600;
     return layout;
 }
 
@@ -130,6 +150,7 @@ std::string iniText(const Layout& layout) {
         {"Preview Window", layout.preview},
         {"Keyframe Values Window", layout.keyframeValues},
         {"Current Values Window", layout.currentValues},
+        {"Track Window", layout.track},
     };
     std::string text;
     char line[160];
@@ -164,6 +185,39 @@ Rect previewImage(const Rect& window) {
     r.w = std::min(r.w, window.w - 2 * kPadding);
     r.h = std::min(r.h, window.h - kContentTop - kPadding);
     return r;
+}
+
+// The Track Window's rows under its top row of buttons: ruler 20, lane 16, then the body.
+const int kTrackRulerHeight = 20;
+const int kTrackLaneHeight = 16;
+const int kTrackMinBody = 40;
+
+TrackParts trackParts(const Layout& layout) {
+    const Rect& w = layout.track;
+    const int x = w.x + kPadding;
+    const int width = w.w - 2 * kPadding;
+    const int rulerY = w.y + kContentTop + kRowStep;
+    TrackParts parts;
+    parts.ruler = {x, rulerY, width, kTrackRulerHeight};
+    parts.lane = {x, rulerY + kTrackRulerHeight, width, kTrackLaneHeight};
+    parts.body = {x, parts.lane.bottom(), width, kTrackMinBody};
+    return parts;
+}
+
+int trackX(const Layout& layout, double seconds, double length) {
+    const Rect& ruler = trackParts(layout).ruler;
+    return ruler.x + (int)std::lround(seconds / length * ruler.w);
+}
+
+// The marker is a triangle 10 wide at the top of the lane (2 pixels in), its
+// tip at the bottom: 3 pixels down, 2 pixels aside is well inside it.
+int markerProbeX(int markerX) { return markerX + 2; }
+int markerProbeY(const Layout& layout) { return trackParts(layout).lane.y + 3; }
+
+bool playheadNear(const e2e::Image& image, int x, int y) {
+    for (int dx = -1; dx <= 1; ++dx)
+        if (near(image.at(x + dx, y), shade::kPlayhead, 16)) return true;
+    return false;
 }
 
 std::string scriptOf(const std::vector<Key>& keys) { return scriptOf(keys, {}); }
@@ -372,7 +426,11 @@ bool EditorScreen::drag(const Rect& slider, const Colour& hovered, const Colour&
     return ok && released;
 }
 
-bool EditorScreen::resize(int width, int height, double timeoutSeconds) {
+bool EditorScreen::doubleClick(int x, int y) {
+    return pointTo(x, y) && x_.run({"xdotool", "click", "--repeat", "2", "--delay", "60", "1"}) == 0;
+}
+
+bool EditorScreen::resizeOnly(int width, int height, double timeoutSeconds) {
     const std::string id = hexId(window_);
     if (x_.run({"xdotool", "windowsize", id, std::to_string(width), std::to_string(height)}) != 0 ||
         x_.run({"xdotool", "windowmove", id, "0", "0"}) != 0) {
@@ -383,10 +441,12 @@ bool EditorScreen::resize(int width, int height, double timeoutSeconds) {
     bool placed = e2e::waitUntil(
         [&] { return x_.windowGeometry(window_, &originX_, &originY_, &w, &h) && w == width && h == height; },
         timeoutSeconds, 0.1);
-    if (!placed) {
-        why_ = "the window kept its size";
-        return false;
-    }
+    if (!placed) why_ = "the window kept its size";
+    return placed;
+}
+
+bool EditorScreen::resize(int width, int height, double timeoutSeconds) {
+    if (!resizeOnly(width, height, timeoutSeconds)) return false;
     // The interface reaches the new right edge once a frame has run at the new size.
     bool filled = waitForPicture(
         [&](const e2e::Image& image) {

@@ -1,6 +1,6 @@
 // The editor's interface as an end-to-end test sees it.
 //
-// A test puts the four windows where it wants them by writing "imgui.ini"
+// A test puts the five windows where it wants them by writing "imgui.ini"
 // before the program starts (Layout, iniText). From there it finds widgets
 // the way Dear ImGui's default style places them: a 19-pixel title bar, an
 // 8-pixel window padding, 19-pixel frames and buttons, 4 pixels between rows.
@@ -54,26 +54,33 @@ extern const Colour kFrame, kFrameHovered, kFrameActive;
 extern const Colour kGrab, kGrabActive;
 // The current-values window's own colours (from hue 0.3).
 extern const Colour kGreenFrame, kGreenFrameHovered, kGreenFrameActive, kGreenGrab;
+// The Track Window's: keyframe markers (idle, selected, and the half-clear
+// shadow of a drag), the waveform, the playhead.
+extern const Colour kMarker, kMarkerSelected, kMarkerShadow, kWaveform, kPlayhead;
 }  // namespace shade
 
 bool near(const e2e::Image::Pixel& pixel, const Colour& colour, int tolerance = 10);
 std::string describe(const e2e::Image::Pixel& pixel);
 
-// Where the four windows are, in the program window's client coordinates.
+// Where the five windows are, in the program window's client coordinates.
 struct Layout {
     Rect timeline;
     Rect preview;
     Rect keyframeValues;
     Rect currentValues;
+    Rect track;
     // A point on the bare background, where the pointer rests between clicks.
     int restX;
     int restY;
 };
-// Side by side inside the 1480 x 760 window the program makes (nothing
-// maximises it without a window manager); the preview is cut at its right.
+// Side by side inside 1480 x 760, the track below (the program's window takes
+// the whole 1920 x 1080 screen); the preview is cut at its right.
 Layout compactLayout();
-// For a window of 1920 x 726 or more: everything whole, the preview at full size.
+// For a window of 1920 x 726 or more: everything whole, the preview at full
+// size, the track in the corner the others leave.
 Layout wideLayout();
+// What the program chooses itself at 1920 x 1080 when there is no "imgui.ini".
+Layout firstRunLayout();
 std::string iniText(const Layout& layout);
 
 // The rows of "Timeline Window".
@@ -85,6 +92,24 @@ Rect fullWidthSlider(const Layout& layout, TimelineRow row);
 Rect valueSlider(const Rect& window, int index);
 // The image inside "Preview Window" (1200 x 675, cut to the window).
 Rect previewImage(const Rect& window);
+
+// The rows of "Track Window" across its content width: the ruler, the
+// keyframe markers' lane, and the top of the track's body (its height
+// depends on the legend; at least this much of it is always there).
+struct TrackParts {
+    Rect ruler;
+    Rect lane;
+    Rect body;
+};
+TrackParts trackParts(const Layout& layout);
+// The pixel column of a time at the widest zoom, where `length` seconds fill the track.
+int trackX(const Layout& layout, double seconds, double length);
+// The point inside a keyframe marker that shows its colour: beside its tip's
+// column, where the playhead's line never is, near its wide top.
+int markerProbeX(int markerX);
+int markerProbeY(const Layout& layout);
+// The playhead's 2-pixel line crosses row y within a pixel of column x.
+bool playheadNear(const e2e::Image& image, int x, int y);
 
 // A script file's text with one value for all 18 values of each keyframe.
 struct Key {
@@ -139,8 +164,16 @@ public:
     bool drag(const Rect& slider, const Colour& hovered, const Colour& active, int dx, int dy,
               const std::function<bool(const e2e::Image&)>& reached, double timeoutSeconds);
 
+    // Pointer to (x, y), waits for `hovered` at the probe, presses, waits for `active`.
+    bool press(int x, int y, int probeX, int probeY, const Colour& hovered, const Colour& active,
+               double timeoutSeconds);
+    // Two clicks at (x, y) in quick succession.
+    bool doubleClick(int x, int y);
+
     // Resizes and moves the program's window; waits until the interface fills it.
     bool resize(int width, int height, double timeoutSeconds);
+    // The same without waiting for a frame (for sizes too small to show one).
+    bool resizeOnly(int width, int height, double timeoutSeconds);
 
     // The value a vertical value slider shows, 0..1 from its grab; -1 when no grab is seen.
     static float valueOf(const e2e::Image& image, const Rect& slider);
@@ -148,9 +181,6 @@ public:
     static float fractionOf(const e2e::Image& image, const Rect& slider);
 
 private:
-    // Pointer to (x, y), waits for `hovered` at the probe, presses, waits for `active`.
-    bool press(int x, int y, int probeX, int probeY, const Colour& hovered, const Colour& active,
-               double timeoutSeconds);
     // Pointer to the resting point; waits for the probe to show `idle`.
     bool settle(int probeX, int probeY, const Colour& idle, double timeoutSeconds);
     bool toScreen(int x, int y, int* sx, int* sy) const;

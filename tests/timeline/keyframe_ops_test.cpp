@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "timeline/interpolate.h"
 #include "timeline_fixture.h"
 
 namespace {
@@ -180,6 +181,56 @@ TEST(Values, QueriesAndWritesNeedACurrentKeyframeAndAValidIndex) {
     EXPECT_EQ(currentValue(0), -1.0f);
     setCurrentValue(0, 0.1f);
     for (const Keyframe& k : timeLine.keyframes) EXPECT_EQ(k.values[0], 0.5f);
+}
+
+struct InsertCase {
+    const char* rule;
+    std::vector<float> before;
+    float time;
+    int selected;               // the index selected afterwards
+    std::vector<float> after;  // the times afterwards
+};
+
+// A list whose value j of keyframe k differs for every k and j, so that an
+// interpolated keyframe cannot pass for a copy of a neighbour.
+void setShapedList(const std::vector<float>& times) {
+    timeLine.keyframes.clear();
+    for (size_t k = 0; k < times.size(); ++k) {
+        Keyframe key = keyAt(times[k]);
+        for (int j = 0; j < 18; ++j) key.values[j] = 0.05f * (float)((k * 7 + j * 3) % 19);
+        timeLine.keyframes.push_back(key);
+    }
+    currentKeyframe = 0;
+}
+
+TEST(InsertKeyframeAt, AddsInTimeOrderOrSelectsTheKeyframeWithin10ms) {
+    const InsertCase cases[] = {
+        {"between two", {0, 10, 20}, 12.5f, 2, {0, 10, 12.5f, 20}},
+        {"before the first", {5, 10, 20}, 2.0f, 0, {2, 5, 10, 20}},
+        {"after the last", {0, 10, 20}, 25.0f, 3, {0, 10, 20, 25}},
+        {"on an existing time selects it", {0, 10, 20}, 10.0f, 1, {0, 10, 20}},
+        {"just inside 0.01 s selects it", {0, 10, 20}, 9.995f, 1, {0, 10, 20}},
+        {"just outside 0.01 s adds one", {0, 10, 20}, 10.02f, 2, {0, 10, 10.02f, 20}},
+        {"two within reach: the nearer", {0, 10, 10.012f, 20}, 10.008f, 2, {0, 10, 10.012f, 20}},
+        {"on the last", {0, 10, 20}, 20.0f, 2, {0, 10, 20}},
+        {"empty list", {}, 3.0f, 0, {3}},
+    };
+    for (const InsertCase& c : cases) {
+        setShapedList(c.before);
+        const std::vector<Keyframe> old = timeLine.keyframes;
+        float expected[18];
+        interpolateValues(c.time, expected);
+        EXPECT_EQ(insertKeyframeAt(c.time), c.selected) << c.rule;
+        EXPECT_EQ(currentKeyframe, c.selected) << c.rule;
+        EXPECT_EQ(times(), c.after) << c.rule;
+        if (c.after.size() == c.before.size()) {
+            for (size_t k = 0; k < old.size(); ++k)
+                for (int j = 0; j < 18; ++j) EXPECT_EQ(timeLine.keyframes[k].values[j], old[k].values[j]) << c.rule;
+            continue;
+        }
+        // Exactly the blend of the list before the insertion, value by value.
+        for (int j = 0; j < 18; ++j) EXPECT_EQ(timeLine.keyframes[c.selected].values[j], expected[j]) << c.rule << " " << j;
+    }
 }
 
 TEST(DefaultKeyframes, ZeroAndTheMusicLengthAtHalf) {
