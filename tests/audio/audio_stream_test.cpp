@@ -131,7 +131,9 @@ TEST_F(AudioStreamTest, PlaysTheWholeStreamInOrderThenSilence) {
         previous = position;
     }
     EXPECT_EQ(audioChannelGetDelivered(stream), kTone.frames * 4);
-    usleep(30000);  // the last period has been heard by now
+    // The last period is heard about a period after it was asked for; a slow
+    // (sanitised, busy) machine may take far longer, so wait with a bound.
+    for (int waited = 0; waited < 2000 && audioChannelGetPosition(stream) < kTone.frames * 4; ++waited) usleep(1000);
     EXPECT_EQ(audioChannelGetPosition(stream), kTone.frames * 4);
 }
 

@@ -24,12 +24,6 @@ using e2e::Scratch;
 using e2e::XServer;
 using namespace editor_e2e;
 
-// Bounds, all generous: start-up makes a 115 MB cloud, a frame takes about a
-// third of a second on the software renderer, more on a busy machine.
-const double kStartBound = 120;
-const double kFrameBound = 90;
-const double kExitBound = 90;
-
 // The buttons of the timeline window's rows, left to right.
 enum { kPrevious, kNext, kAdd, kDelete, kSave, kLoad, kKeyframeButtonCount };
 enum { kPauseOrPlay, kRestart, kToKeyframe, kPlaybackButtonCount };

@@ -21,9 +21,6 @@ using e2e::Image;
 using e2e::now;
 using namespace editor_e2e;
 
-const double kStartBound = 120;
-const double kFrameBound = 90;
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];

@@ -30,6 +30,13 @@
 
 namespace editor_e2e {
 
+// Bounds in seconds, all generous: start-up makes a 115 MB cloud, a frame
+// takes from half a second to several on the software renderer, more on a
+// busy machine.
+const double kStartBound = 120;
+const double kFrameBound = 90;
+const double kExitBound = 90;
+
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
     int right() const { return x + w; }

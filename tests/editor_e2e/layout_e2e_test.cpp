@@ -18,10 +18,6 @@ using e2e::Scratch;
 using e2e::XServer;
 using namespace editor_e2e;
 
-const double kStartBound = 120;
-const double kFrameBound = 90;
-const double kExitBound = 90;
-
 struct Named {
     const char* name;
     Rect rect;

@@ -29,10 +29,6 @@ using e2e::Scratch;
 using e2e::XServer;
 using namespace editor_e2e;
 
-const double kStartBound = 120;
-const double kFrameBound = 90;
-const double kExitBound = 90;
-
 // Every one of the cloud's 4,096,000 points on its own place of a 2048 x 2000
 // grid over the frame, so the whole preview takes the fragment stage's colour.
 const char* kGridVertex =

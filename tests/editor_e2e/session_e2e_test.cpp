@@ -16,10 +16,6 @@ namespace {
 using e2e::Image;
 using namespace editor_e2e;
 
-const double kStartBound = 120;
-const double kFrameBound = 90;
-const double kExitBound = 90;
-
 // The buttons of the timeline window's keyframe row, left to right.
 enum { kPrevious, kNext, kAdd, kDelete, kSave, kLoad, kKeyframeButtonCount };
 

@@ -24,10 +24,6 @@ using e2e::Scratch;
 using e2e::XServer;
 using namespace editor_e2e;
 
-const double kStartBound = 120;
-const double kFrameBound = 90;
-const double kExitBound = 90;
-
 // Ten seconds of music; the last keyframe lies past its end at 12 s, so the
 // track, which shows the music and every keyframe, is exactly 12 s long.
 const double kMusicSeconds = 10.0;

@@ -18,24 +18,6 @@
 
 namespace {
 
-std::string savedText() {
-    FILE* f = tmpfile();
-    EXPECT_NE(f, nullptr);
-    EXPECT_EQ(saveScript(f), 0);
-    std::string text(ftell(f), '\0');
-    rewind(f);
-    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
-    fclose(f);
-    return text;
-}
-
-void loadText(const std::string& text) {
-    FILE* f = fmemopen((void*)text.data(), text.size(), "r");
-    ASSERT_NE(f, nullptr);
-    loadScript(f);
-    fclose(f);
-}
-
 // One frame of the editor: the observation after the interface frame.
 void frame(bool held = false) { recordKeyframeFrame(keyframeClockSeconds(), held); }
 // A frame long enough after the last controller move to end its step.
@@ -92,7 +74,7 @@ void act(Op op, int round) {
         frame(false);
         break;
     case kLoad:
-        loadText(kLoadedScript);
+        loadScriptText(kLoadedScript);
         frame();
         break;
     case kBurst:
@@ -140,7 +122,7 @@ TEST(KeyframeHistory, EverySequenceUndoesAndRedoesToTheSavedTextAndSelection) {
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.name);
         startHistory();
-        std::vector<std::string> texts = {savedText()};
+        std::vector<std::string> texts = {savedScriptText()};
         std::vector<int32_t> madeWith;          // selection when change i began
         std::vector<int32_t> doneWith = {-99};  // selection once change i was done
         for (size_t i = 0; i < c.ops.size(); ++i) {
@@ -148,16 +130,16 @@ TEST(KeyframeHistory, EverySequenceUndoesAndRedoesToTheSavedTextAndSelection) {
             madeWith.push_back(currentKeyframe);
             act(c.ops[i], (int)i);
             doneWith.push_back(currentKeyframe);
-            texts.push_back(savedText());
+            texts.push_back(savedScriptText());
             ASSERT_NE(texts[i + 1], texts[i]) << "operation " << i << " changed nothing";
         }
         const size_t end = c.ops.size();
         auto expectUndoneTo = [&](size_t at, const char* how) {
-            EXPECT_EQ(savedText(), texts[at]) << how << " to point " << at;
+            EXPECT_EQ(savedScriptText(), texts[at]) << how << " to point " << at;
             EXPECT_EQ(currentKeyframe, madeWith[at]) << how << " to point " << at;
         };
         auto expectRedoneTo = [&](size_t at, const char* how) {
-            EXPECT_EQ(savedText(), texts[at]) << how << " to point " << at;
+            EXPECT_EQ(savedScriptText(), texts[at]) << how << " to point " << at;
             EXPECT_EQ(currentKeyframe, doneWith[at]) << how << " to point " << at;
         };
 
@@ -191,7 +173,7 @@ TEST(KeyframeHistory, SelectionPlaybackAndSaveAreNoSteps) {
     frame();
     selectKeyframe(3);
     frame();
-    savedText();
+    savedScriptText();
     frame();
     EXPECT_FALSE(canUndoKeyframeEdit());
     EXPECT_FALSE(undoKeyframeEdit());
@@ -278,7 +260,7 @@ TEST(KeyframeHistory, OnePressOverSeveralKeyframesIsOneStep) {
     };
     for (const Case& c : cases) {
         startHistory();
-        const std::string started = savedText();
+        const std::string started = savedScriptText();
         float v = 0.0f;
         for (int k : c.frames) {
             if (k < 0) {
@@ -290,12 +272,12 @@ TEST(KeyframeHistory, OnePressOverSeveralKeyframesIsOneStep) {
             frame(true);
         }
         frame(false);
-        const std::string done = savedText();
+        const std::string done = savedScriptText();
         ASSERT_TRUE(undoKeyframeEdit()) << c.name;
-        EXPECT_EQ(savedText(), started) << c.name;
+        EXPECT_EQ(savedScriptText(), started) << c.name;
         EXPECT_FALSE(canUndoKeyframeEdit()) << c.name;
         ASSERT_TRUE(redoKeyframeEdit()) << c.name;
-        EXPECT_EQ(savedText(), done) << c.name;
+        EXPECT_EQ(savedScriptText(), done) << c.name;
     }
 }
 
@@ -341,7 +323,7 @@ TEST(KeyframeHistory, NothingIsRecordedBeforeTheFirstFrame) {
     resetKeyframeHistory();
     setList({}, 0);
     appendDefaultKeyframes(30.0f);
-    loadText(kLoadedScript);
+    loadScriptText(kLoadedScript);
     frame();
     EXPECT_FALSE(canUndoKeyframeEdit()) << "start-up's list is no step";
 }
@@ -397,7 +379,7 @@ TEST(KeyframeHistory, TheOldestStepsGoPastTheBudget) {
 // undoing all of them gives back the starting list exactly.
 TEST(KeyframeHistory, ControllerThreadWhileTheMainThreadRecordsAndUndoes) {
     startHistory();
-    const std::string started = savedText();
+    const std::string started = savedScriptText();
     std::atomic<bool> stop{false};
     std::atomic<long> writes{0};
     std::thread writer([&] {
@@ -426,7 +408,7 @@ TEST(KeyframeHistory, ControllerThreadWhileTheMainThreadRecordsAndUndoes) {
     while (undoKeyframeEdit()) {
     }
     EXPECT_GT(writes.load(), 0);
-    EXPECT_EQ(savedText(), started);
+    EXPECT_EQ(savedScriptText(), started);
 }
 
 }  // namespace

@@ -17,24 +17,6 @@
 
 namespace {
 
-std::string saved() {
-    FILE* f = tmpfile();
-    EXPECT_EQ(saveScript(f), 0);
-    std::string text(ftell(f), '\0');
-    rewind(f);
-    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
-    fclose(f);
-    return text;
-}
-
-void load(const std::string& text) {
-    FILE* f = tmpfile();
-    fwrite(text.data(), 1, text.size(), f);
-    rewind(f);
-    loadScript(f);
-    fclose(f);
-}
-
 std::string halves(const char* time) {
     std::string line = std::string(time) + "\t";
     for (int j = 0; j < 18; ++j) line += j ? " 0.50000" : "0.50000";
@@ -44,23 +26,23 @@ std::string halves(const char* time) {
 TEST(SaveScript, WritesTheExactFormat) {
     setList({});
     appendDefaultKeyframes(183.5f);
-    EXPECT_EQ(saved(), "2\n" + halves("0.00") + halves("183.50"));
+    EXPECT_EQ(savedScriptText(), "2\n" + halves("0.00") + halves("183.50"));
 
     setList({keyAt(12.3456f, 0.5f)});
     timeLine.keyframes[0].values[0] = 0.123456f;
     timeLine.keyframes[0].values[17] = -1.0f;
-    std::string line = saved();
+    std::string line = savedScriptText();
     EXPECT_EQ(line.substr(0, 16), "1\n12.35\t0.12346 ") << "time to two decimals, values to five";
     EXPECT_EQ(line.substr(line.size() - 10), " -1.00000\n");
 
     setList({});
-    EXPECT_EQ(saved(), "0\n");
+    EXPECT_EQ(savedScriptText(), "0\n");
 }
 
 TEST(LoadScript, RoundTripOfTheDefaultList) {
     setList({});
     appendDefaultKeyframes(183.456f);
-    load(saved());
+    loadScriptText(savedScriptText());
     ASSERT_EQ(keyCount(), 2);
     EXPECT_EQ(timeLine.keyframes[1].time, 183.46f) << "the time comes back to two decimals";
     for (const Keyframe& k : timeLine.keyframes)
@@ -109,7 +91,7 @@ TEST(LoadScript, LenientReading) {
     };
     for (const LoadCase& c : cases) {
         setList({keyAt(1), keyAt(2), keyAt(3), keyAt(4)}, 7);
-        load(c.text);
+        loadScriptText(c.text);
         ASSERT_EQ(keyCount(), (int)c.keys.size()) << c.rule;
         for (size_t i = 0; i < c.keys.size(); ++i) {
             const Keyframe& k = timeLine.keyframes[i];
@@ -125,7 +107,7 @@ TEST(LoadScript, ShortLineShiftsTheFollowingKeyframes) {
     // 10 numbers on the first keyframe line: it takes its last 9 values from
     // the start of the next line, and everything after moves along.
     setList({});
-    load("2\n" + numbers(1, 0.1f, 9) + "\n" + numbers(2, 0.2f) + "\n");
+    loadScriptText("2\n" + numbers(1, 0.1f, 9) + "\n" + numbers(2, 0.2f) + "\n");
     ASSERT_EQ(keyCount(), 2);
     EXPECT_FLOAT_EQ(timeLine.keyframes[0].values[8], 0.1f);
     EXPECT_FLOAT_EQ(timeLine.keyframes[0].values[9], 2.0f);
@@ -135,14 +117,14 @@ TEST(LoadScript, ShortLineShiftsTheFollowingKeyframes) {
 
 TEST(LoadScript, AHugeCountIsBoundedByWhatTheFileCanHold) {
     setList({});
-    load("2000000000\n" + numbers(1, 0.1f) + "\n");
+    loadScriptText("2000000000\n" + numbers(1, 0.1f) + "\n");
     EXPECT_GE(keyCount(), 1);
     EXPECT_LE(keyCount(), 2048) << "one keyframe per 38 bytes of file, plus room for short counts";
     EXPECT_FLOAT_EQ(timeLine.keyframes[0].time, 1.0f);
 
     std::string many = "5000\n";
     for (int i = 0; i < 5000; ++i) many += numbers((float)i, 0.25f) + "\n";
-    load(many);
+    loadScriptText(many);
     EXPECT_EQ(keyCount(), 5000) << "a count that matches the file loads whole";
     EXPECT_EQ(timeLine.keyframes[4999].time, 4999.0f);
 }
@@ -177,7 +159,7 @@ TEST_F(ScriptFileOnDisk, SaveReplacesTheFileAndLeavesNoTemporary) {
     std::ofstream(path) << "old";
     setList({keyAt(0), keyAt(4)});
     ASSERT_EQ(saveScriptFile(path.c_str()), 0);
-    EXPECT_EQ(readFile(path), saved());
+    EXPECT_EQ(readFile(path), savedScriptText());
     EXPECT_EQ(readFile(path + ".bak"), "old") << "the replaced file is kept";
     EXPECT_EQ(filesIn(dir), 2) << "the file and its backup, no temporary";
 

@@ -1,7 +1,12 @@
 // Helpers that set the global keyframe list to a known state for a test.
 #pragma once
-#include <initializer_list>
+#include <gtest/gtest.h>
 
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "timeline/script_file.h"
 #include "timeline/timeline.h"
 
 inline Keyframe keyAt(float time, float value = 0.5f) {
@@ -17,3 +22,26 @@ inline void setList(std::initializer_list<Keyframe> keys, int current = 0) {
 }
 
 inline int keyCount() { return (int)timeLine.keyframes.size(); }
+
+// The list as "Save" would write it.
+inline std::string savedScriptText() {
+    FILE* f = tmpfile();
+    EXPECT_NE(f, nullptr);
+    if (!f) return "";
+    EXPECT_EQ(saveScript(f), 0);
+    std::string text(ftell(f), '\0');
+    rewind(f);
+    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
+    fclose(f);
+    return text;
+}
+
+// Reads `text` as "Load" would read a file holding it.
+inline void loadScriptText(const std::string& text) {
+    FILE* f = tmpfile();
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    rewind(f);
+    loadScript(f);
+    fclose(f);
+}
