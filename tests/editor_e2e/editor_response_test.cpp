@@ -113,9 +113,10 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     std::printf("full frame %.3f s, pointer answered in %.3f s, click answered in %.3f s\n", full, idle, answer);
     // The release lands in one frame, the next acts, the one after shows the
     // new text: up to three interface frames, each no longer than the hover's
-    // answer. Drawing the cloud even once on the way would cost a full frame.
+    // answer. Drawing the cloud even once on the way would cost a full frame
+    // and more, since a full frame draws the interface too.
     EXPECT_LE(answer, 3.0 * idle) << "the click took more than three interface frames";
-    EXPECT_LT(answer, 0.5 * full) << "the click waited for the cloud to be drawn";
+    EXPECT_LT(answer, full) << "the click waited for the cloud to be drawn";
 
     ASSERT_TRUE(x.focus(e.window()));
     ASSERT_TRUE(x.key("Escape"));

@@ -91,6 +91,9 @@ bool showsNotice(const Image& image) {
 // standard error and in a window of its own; both still write it at the end.
 TEST(SharedAutosave, ASecondEditorInTheFolderSaysSo) {
     EditorRun first(3.0);
+    // The Track Window beside the preview, so nothing but the notice reaches
+    // the lower left corner where it is looked for.
+    first.layout.track = {540, 770, 930, 300};
     std::string why;
     ASSERT_TRUE(first.start("", &why)) << why;
     // Read now: the second editor's window will cover the first one's.
