@@ -21,8 +21,7 @@
 #include "arrangement.h"
 #include "gpu/gl_entry_points.h"
 #include "scene/cloud_generator.h"
-#include "scene/frame_values.h"
-#include "timeline/interpolate.h"
+#include "scene/frame_renderer.h"
 
 const char* const kFloorVertexSource =
     "#version 330 compatibility\n"
@@ -73,18 +72,6 @@ inline GLuint buildFloorProgram() {
     ep::glAttachShader(program, fragment);
     ep::glLinkProgram(program);
     return program;
-}
-
-// "r", "R" and "time" of `program` at t, as the frame renderer fills them.
-inline void setCloudUniforms(GLuint program, float t) {
-    float values[18];
-    interpolateValues(t, values);
-    float matrix[16];
-    fillMatrixR(values, matrix);
-    ep::glUniformMatrix4fv(ep::glGetUniformLocation(program, "r"), 1, GL_FALSE, matrix);
-    overwriteMatrixR(values, matrix);
-    ep::glUniformMatrix4fv(ep::glGetUniformLocation(program, "R"), 1, GL_FALSE, matrix);
-    ep::glUniform1f(ep::glGetUniformLocation(program, "time"), t);
 }
 
 // The cloud in `vertexArray` drawn at t with `program` over the program's

@@ -26,6 +26,17 @@ static GLuint texture(const char* name, char* scratch) {
     return object;
 }
 
+void setCloudUniforms(GLuint program, float t) {
+    float values[18];
+    interpolateValues(t, values);
+    float matrix[16];
+    fillMatrixR(values, matrix);
+    ep::glUniformMatrix4fv(ep::glGetUniformLocation(program, "r"), 1, GL_FALSE, matrix);
+    overwriteMatrixR(values, matrix);
+    ep::glUniformMatrix4fv(ep::glGetUniformLocation(program, "R"), 1, GL_FALSE, matrix);
+    ep::glUniform1f(ep::glGetUniformLocation(program, "time"), t);
+}
+
 // Corners top-left, top-right, bottom-right, bottom-left, each as texture
 // coordinate then vertex, at z = 0.5 for a program that passes positions on.
 static void overlayQuad(float left, float right, float top, float bottom, float grey) {
@@ -71,17 +82,10 @@ static void drawFrame(float t, const CloudDraw& cloud) {
     GLuint mainProgram = program("main.gprg", scratch);
     ep::glUseProgram(mainProgram);
 
-    float values[18];
-    interpolateValues(t, values);
-    float matrix[16];
-    fillMatrixR(values, matrix);
-    ep::glUniformMatrix4fv(ep::glGetUniformLocation(mainProgram, "r"), 1, GL_FALSE, matrix);
-    overwriteMatrixR(values, matrix);
-    ep::glUniformMatrix4fv(ep::glGetUniformLocation(mainProgram, "R"), 1, GL_FALSE, matrix);
+    setCloudUniforms(mainProgram, t);
 
     glBindTexture(GL_TEXTURE_2D, texture("code.png", scratch));
     if (editor) glViewport(0, 0, kEditorFrameWidth, kEditorFrameHeight);
-    ep::glUniform1f(ep::glGetUniformLocation(mainProgram, "time"), t);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

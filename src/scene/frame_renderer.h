@@ -25,3 +25,8 @@ void renderFrame(float t);
 // one: everything else, the copy into "renderTarget" included, is as above.
 // Only the editor's preview shows it, and only while something is dragged.
 void renderDraftFrame(float t);
+
+// The cloud program's uniforms at t: "r" and "R" from the 18 values
+// interpolated there, and "time". `program` must be current. renderFrame
+// uses it, and so do the benchmarks, so both sides fill them alike.
+void setCloudUniforms(unsigned program, float t);
