@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/path_name.h"  // folderOf, which callers of these take with them
+
 struct FileIdentity {
     unsigned long long device;
     unsigned long long inode;
@@ -20,8 +22,6 @@ bool sameFile(const FileIdentity& a, const FileIdentity& b);
 bool isFolder(const std::string& path);
 // True when anything at all, a dangling link included, has this name.
 bool nameTaken(const std::string& path);
-// The folder part of `path` ("." when it has none; "/" at the root).
-std::string folderOf(const std::string& path);
 // The absolute path of the folder part, resolved, plus the last name; empty
 // with `errno` set when the folder cannot be resolved.
 std::string resolvedPath(const std::string& path);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "timeline/file_replace.h"
-#include "timeline/pending_values.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -49,7 +48,6 @@ long countCap(FILE* file) {
 
 int saveScript(FILE* file) {
     CLocaleScope cLocale;
-    applyPendingValues();  // values moved since the frame's apply belong in the file
     const std::vector<Keyframe>& keys = timeLine.keyframes;
     fprintf(file, "%d\n", (int)keys.size());
     for (const Keyframe& k : keys) {
@@ -65,7 +63,6 @@ int saveScript(FILE* file) {
 
 void loadScript(FILE* file) {
     CLocaleScope cLocale;
-    applyPendingValues();  // parked writes belong to the list being replaced
     int count = 0;
     if (fscanf(file, "%d\n", &count) != 1) count = 0;
     long cap = countCap(file);

@@ -6,9 +6,11 @@
 // is a number, short data leaves defaults (time 0, values 0.5). Numbers always
 // use "." whatever the process locale.
 //
-// saveScript and loadScript work on a stream the caller opened and closes;
-// both first apply the values the MIDI thread parked, so a save holds every
-// value moved before it. saveScriptFile and loadScriptFile open by name
+// saveScript and loadScript work on a stream the caller opened and closes.
+// They touch neither the values the MIDI thread parked nor the undo history:
+// a caller that wants a save to hold every value moved before it, or parked
+// values to land in the list a load replaces, applies them first
+// (pending_values.h). saveScriptFile and loadScriptFile open by name
 // through file_replace.h: the save keeps the replaced file as "<name>.bak" and
 // never leaves a half-written script; the load takes regular files only.
 // Failures come back with a short reason; sayScriptFileFailure says one on

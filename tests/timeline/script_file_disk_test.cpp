@@ -94,6 +94,14 @@ protected:
     std::string dir, path;
 };
 
+// What the backup holds after a row's save.
+enum class Backup {
+    None,          // no backup file
+    ReplacedBytes, // byte for byte what the saved file held before
+    Older,         // the older backup the row made, untouched
+};
+const std::string kOlder = "older";
+
 // A row: how the folder is prepared, who saves, then what must hold.
 struct SaveCase {
     const char* rule;
@@ -101,25 +109,38 @@ struct SaveCase {
     bool asUser;
     rlim_t fileSizeLimit;
     bool succeeds;
-    const char* written;  // file that must hold the new text, or holds kOld when the save fails
-    const char* backup;   // file that must hold kOld afterwards, or nullptr for none
+    const char* written;  // file that must hold the new text, or its old bytes when the save fails
+    const char* backup;   // where the backup of `written` is
+    Backup holds;
 };
 
-void oldFile(const std::string& path, mode_t mode, uid_t owner) {
-    writeFile(path, kOld);
+void oldFile(const std::string& path, mode_t mode, uid_t owner, const std::string& text = kOld) {
+    writeFile(path, text);
     EXPECT_EQ(chmod(path.c_str(), mode), 0);
     EXPECT_EQ(chown(path.c_str(), owner, owner), 0);
+}
+
+// Larger than the 4 KiB limit of the rows that cut writes short.
+const std::string kLongOld = std::string(6000, '7') + "\n";
+
+bool sameInode(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 TEST_F(ScriptSaveOnDisk, SaveKeepsTheReplacedFileAndWhatAPlainWriteWouldKeep) {
     const rlim_t none = RLIM_INFINITY;
     const SaveCase cases[] = {
-        {"a new file: written, no backup", [](auto&, auto&) {}, true, none, true, "script.txt", nullptr},
+        {"a new file: written, no backup", [](auto&, auto&) {}, true, none, true, "script.txt", "script.txt.bak",
+         Backup::None},
         {"an old file: replaced, kept as .bak", [](auto&, auto& p) { oldFile(p, 0640, kUser); }, true, none, true,
-         "script.txt", "script.txt.bak"},
+         "script.txt", "script.txt.bak", Backup::ReplacedBytes},
         {"an older backup is replaced by the file just replaced",
-         [](auto&, auto& p) { oldFile(p, 0644, kUser); writeFile(p + ".bak", "older"); }, true, none, true,
-         "script.txt", "script.txt.bak"},
+         [](auto&, auto& p) { oldFile(p, 0644, kUser); writeFile(p + ".bak", kOlder); }, true, none, true,
+         "script.txt", "script.txt.bak", Backup::ReplacedBytes},
+        {"a backup that is a second name of the file becomes a file of its own",
+         [](auto&, auto& p) { oldFile(p, 0644, kUser); EXPECT_EQ(link(p.c_str(), (p + ".bak").c_str()), 0); }, true,
+         none, true, "script.txt", "script.txt.bak", Backup::ReplacedBytes},
         {"a link stays a link; its target is written and backed up beside it",
          [](auto& d, auto& p) {
              mkdir((d + "/real").c_str(), 0777);
@@ -127,35 +148,61 @@ TEST_F(ScriptSaveOnDisk, SaveKeepsTheReplacedFileAndWhatAPlainWriteWouldKeep) {
              oldFile(d + "/real/kept.txt", 0644, kUser);
              EXPECT_EQ(symlink("real/kept.txt", p.c_str()), 0);
          },
-         true, none, true, "real/kept.txt", "real/kept.txt.bak"},
-        {"a dangling link creates its target", [](auto&, auto& p) { EXPECT_EQ(symlink("made.txt", p.c_str()), 0); }, true, none, true,
-         "made.txt", nullptr},
+         true, none, true, "real/kept.txt", "real/kept.txt.bak", Backup::ReplacedBytes},
+        {"a dangling link creates its target", [](auto&, auto& p) { EXPECT_EQ(symlink("made.txt", p.c_str()), 0); },
+         true, none, true, "made.txt", "made.txt.bak", Backup::None},
         {"a file of another owner keeps its owner (root saves)", [](auto&, auto& p) { oldFile(p, 0604, 4321); }, false,
-         none, true, "script.txt", "script.txt.bak"},
-        {"a writable file of another owner is rewritten in place, keeping its owner",
-         [](auto&, auto& p) { oldFile(p, 0666, 4321); }, true, none, true, "script.txt", "script.txt.bak"},
-        {"a read-only folder with a writable file: rewritten in place",
-         [](auto& d, auto& p) { oldFile(p, 0644, kUser); chmod(d.c_str(), 0555); }, true, none, true, "script.txt",
-         nullptr},
+         none, true, "script.txt", "script.txt.bak", Backup::ReplacedBytes},
+        {"a writable file of another owner is rewritten in place, keeping its owner, after a backup copy",
+         [](auto&, auto& p) { oldFile(p, 0666, 4321); }, true, none, true, "script.txt", "script.txt.bak",
+         Backup::ReplacedBytes},
+        {"rewritten in place over a backup that is a second name of the file: the backup becomes a copy",
+         [](auto&, auto& p) { oldFile(p, 0666, 4321); EXPECT_EQ(link(p.c_str(), (p + ".bak").c_str()), 0); }, true,
+         none, true, "script.txt", "script.txt.bak", Backup::ReplacedBytes},
+        {"a read-only folder with a writable file and a writable backup: the backup rewritten, then the file",
+         [](auto& d, auto& p) {
+             oldFile(p, 0644, kUser);
+             oldFile(p + ".bak", 0644, kUser, kOlder);
+             chmod(d.c_str(), 0555);
+         },
+         true, none, true, "script.txt", "script.txt.bak", Backup::ReplacedBytes},
+        {"a read-only folder with a writable file and no backup: refused, since no copy can be kept",
+         [](auto& d, auto& p) { oldFile(p, 0644, kUser); chmod(d.c_str(), 0555); }, true, none, false, "script.txt",
+         "script.txt.bak", Backup::None},
+        {"a read-only folder whose backup is a second name of the file: refused, nothing truncated",
+         [](auto& d, auto& p) {
+             oldFile(p, 0644, kUser);
+             EXPECT_EQ(link(p.c_str(), (p + ".bak").c_str()), 0);
+             chmod(d.c_str(), 0555);
+         },
+         true, none, false, "script.txt", nullptr, Backup::None},
         {"a read-only folder without the file: refused", [](auto& d, auto&) { chmod(d.c_str(), 0555); }, true, none,
-         false, nullptr, nullptr},
-        {"a file its user may not write: refused, unchanged, backed up",
-         [](auto&, auto& p) { oldFile(p, 0444, kUser); }, true, none, false, "script.txt", "script.txt.bak"},
-        {"an unreadable, unwritable file: refused, its bytes in the backup",
-         [](auto&, auto& p) { oldFile(p, 0000, kUser); }, true, none, false, "script.txt", "script.txt.bak"},
-        {"a write cut short (full disk): the old file and its backup stay whole",
-         [](auto&, auto& p) { oldFile(p, 0644, kUser); }, true, 4096, false, "script.txt", "script.txt.bak"},
+         false, nullptr, nullptr, Backup::None},
+        {"a file its user may not write: refused, nothing touched",
+         [](auto&, auto& p) { oldFile(p, 0444, kUser); writeFile(p + ".bak", kOlder); }, true, none, false,
+         "script.txt", "script.txt.bak", Backup::Older},
+        {"an unreadable, unwritable file: refused, nothing touched", [](auto&, auto& p) { oldFile(p, 0000, kUser); },
+         true, none, false, "script.txt", "script.txt.bak", Backup::None},
+        {"a write cut short (full disk): the old file and its backup stay as they were",
+         [](auto&, auto& p) { oldFile(p, 0644, kUser); writeFile(p + ".bak", kOlder); }, true, 4096, false,
+         "script.txt", "script.txt.bak", Backup::Older},
         {"a write cut short in place: the backup holds the old bytes",
          [](auto& d, auto& p) {
              oldFile(p, 0644, kUser);
-             oldFile(p + ".bak", 0644, kUser);
-             writeFile(p + ".bak", "");
+             oldFile(p + ".bak", 0644, kUser, "");
              chmod(d.c_str(), 0555);
          },
-         true, 4096, false, nullptr, "script.txt.bak"},
+         true, 4096, false, nullptr, "script.txt.bak", Backup::ReplacedBytes},
+        {"a backup copy cut short in place: refused before the file is touched",
+         [](auto& d, auto& p) {
+             oldFile(p, 0644, kUser, kLongOld);
+             oldFile(p + ".bak", 0644, kUser, kOlder);
+             chmod(d.c_str(), 0555);
+         },
+         true, 4096, false, "script.txt", nullptr, Backup::None},
         {"a directory in the file's place: refused, left alone",
          [](auto&, auto& p) { mkdir(p.c_str(), 0777); }, true, none, false, nullptr,
-         nullptr},
+         nullptr, Backup::None},
     };
     const std::string text = expectedText();
     for (const SaveCase& c : cases) {
@@ -166,13 +213,16 @@ TEST_F(ScriptSaveOnDisk, SaveKeepsTheReplacedFileAndWhatAPlainWriteWouldKeep) {
         bool wasLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
         struct stat before = {};
         bool hadFile = stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+        const std::string written = c.written ? dir + "/" + c.written : "";
+        const std::string backup = c.backup ? dir + "/" + c.backup : "";
+        // Root reads whatever the modes say.
+        const std::string oldBytes = c.written ? readFile(written) : "";
+        const bool backupWasSecondName = c.backup && c.written && sameInode(written, backup);
 
         EXPECT_EQ(saveInChild(path, c.asUser, c.fileSizeLimit), c.succeeds) << c.rule;
 
-        // Root reads whatever the modes say.
         if (c.written) {
-            std::string written = dir + "/" + c.written;
-            EXPECT_EQ(readFile(written), c.succeeds ? text : kOld) << c.rule;
+            EXPECT_EQ(readFile(written), c.succeeds ? text : oldBytes) << c.rule;
             if (hadFile) {
                 struct stat after = statOf(written);
                 EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << c.rule << ": the mode stays";
@@ -184,14 +234,36 @@ TEST_F(ScriptSaveOnDisk, SaveKeepsTheReplacedFileAndWhatAPlainWriteWouldKeep) {
             EXPECT_TRUE(S_ISLNK(statOf(path).st_mode)) << c.rule << ": the link stays a link";
         }
         if (c.backup) {
-            std::string backup = dir + "/" + c.backup;
-            EXPECT_EQ(readFile(backup), kOld) << c.rule << ": the backup holds the replaced bytes";
-        } else if (!hadFile) {
-            EXPECT_FALSE(exists(path + ".bak")) << c.rule << ": nothing to back up";
+            switch (c.holds) {
+            case Backup::None: EXPECT_FALSE(exists(backup)) << c.rule << ": no backup"; break;
+            case Backup::ReplacedBytes:
+                EXPECT_EQ(readFile(backup), c.written ? oldBytes : kOld) << c.rule << ": the backup holds the replaced bytes";
+                break;
+            case Backup::Older: EXPECT_EQ(readFile(backup), kOlder) << c.rule << ": the older backup is left alone"; break;
+            }
+            if (c.written && !backupWasSecondName) {
+                EXPECT_FALSE(sameInode(written, backup)) << c.rule << ": the backup is no second name of the file";
+            }
         }
         std::string leftovers = "find " + dir + " -name '*.tmp' | grep -q .";
         EXPECT_NE(system(leftovers.c_str()), 0) << c.rule << ": no temporary file is left behind";
     }
+}
+
+// The order a user meets: a save refused while the file was read-only, then,
+// the file writable again in a folder that takes no new file, a save in
+// place. Both the new text and the old bytes are kept.
+TEST_F(ScriptSaveOnDisk, ARefusedSaveThenAnInPlaceSaveKeepsBoth) {
+    oldFile(path, 0444, kUser);
+    oldFile(path + ".bak", 0644, kUser, kOlder);
+    EXPECT_FALSE(saveInChild(path, true));
+    EXPECT_FALSE(sameInode(path, path + ".bak")) << "the refused save made the backup a second name of the file";
+
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    EXPECT_TRUE(saveInChild(path, true));
+    EXPECT_EQ(readFile(path), expectedText());
+    EXPECT_EQ(readFile(path + ".bak"), kOld);
 }
 
 TEST_F(ScriptSaveOnDisk, AWriteCutShortAtTheFirstSaveLeavesNoFile) {
@@ -223,20 +295,17 @@ TEST_F(ScriptSaveOnDisk, LoadTakesRegularFilesAndLinksToThemOnly) {
     }
 }
 
-TEST_F(ScriptSaveOnDisk, ASaveHoldsTheValuesParkedSinceTheLastApply) {
-    for (bool byName : {false, true}) {
-        setList({keyAt(0), keyAt(5)}, 1);
-        postPendingValue(3, 0.125f);  // as the MIDI thread does after the frame's apply
-        std::string text;
-        if (byName) {
-            ASSERT_EQ(saveScriptFile(path.c_str()), 0);
-            text = readFile(path);
-        } else {
-            text = expectedText();
-        }
-        EXPECT_NE(text.find("\t0.50000 0.50000 0.50000 0.12500 0.50000"), std::string::npos)
-            << (byName ? "saveScriptFile" : "saveScript") << ": " << text;
-    }
+// Saving and loading leave the MIDI thread's parked values (and with them
+// the undo history) alone: the editor applies them before it saves or loads.
+TEST_F(ScriptSaveOnDisk, SaveAndLoadLeaveParkedValuesToTheCaller) {
+    setList({keyAt(0), keyAt(5)}, 1);
+    postPendingValue(3, 0.125f);  // as the MIDI thread does after the frame's apply
+    ASSERT_EQ(saveScriptFile(path.c_str()), 0);
+    EXPECT_NE(readFile(path).find("\t0.50000 0.50000 0.50000 0.50000 0.50000"), std::string::npos) << readFile(path);
+    EXPECT_TRUE(loadScriptFile(path.c_str()));
+    EXPECT_EQ(timeLine.keyframes[1].values[3], 0.5f) << "the load applied the parked value";
+    applyPendingValues();
+    EXPECT_EQ(timeLine.keyframes[1].values[3], 0.125f) << "the value is still parked for the caller";
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(ScriptFileOnDisk, AFailedSaveLeavesThePreviousFileIntact) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report its failure";
     EXPECT_EQ(readFile(path), previous);
-    EXPECT_EQ(filesIn(dir), 2) << "the file and its backup; no temporary file is left behind";
+    EXPECT_EQ(filesIn(dir), 1) << "the file alone: nothing was replaced, so no backup, and no temporary file";
 }
 
 }  // namespace
