@@ -9,9 +9,10 @@
 // side by side:
 //   unwatched  renderFrame alone: the floor for the watch;
 //   idle       the live-reload poll with nothing saved, then the frame;
-//   shader     "main.flsl" written again just before (the same bytes): the
-//              poll compiles it, links "main.gprg" again, then the frame
-//              draws with the new program;
+//   shader     "main.flsl" written again just before, a comment with the
+//              round's number added, so that no shader cache of the driver
+//              can serve it: the poll compiles it, links "main.gprg" again,
+//              then the frame draws with the new program;
 //   image      "code.png" written again: decoded, premultiplied, mipmapped.
 // The saves themselves are not timed: the user's editor makes them.
 // Output: one "name: value" line each (medians; _ms milliseconds, _us
@@ -60,19 +61,33 @@ bool run(const std::vector<std::string>& args) {
     return status == 0;
 }
 
-// The file's bytes written again in place, as an editor's save does.
-bool rewrite(const char* path) {
+bool readAll(const char* path, std::string* bytes) {
     FILE* in = std::fopen(path, "rb");
     if (!in) return false;
-    std::string bytes;
     char chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes->append(chunk, n);
     std::fclose(in);
+    return true;
+}
+
+// Written in place, as an editor's save does.
+bool writeAll(const char* path, const std::string& bytes) {
     FILE* out = std::fopen(path, "wb");
     if (!out) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     return std::fclose(out) == 0 && ok;
+}
+
+// The file's bytes written again.
+bool rewrite(const char* path) {
+    std::string bytes;
+    return readAll(path, &bytes) && writeAll(path, bytes);
+}
+
+// The shader as it was, with a comment that differs in every round.
+bool rewriteShader(const char* path, const std::string& original, int round) {
+    return writeAll(path, original + "\n// reload-bench round " + std::to_string(round) + "\n");
 }
 
 void drawFrame() {
@@ -127,6 +142,11 @@ int main() {
     drawFrame();  // the first draw builds the programs' code in the driver
     drawFrame();
 
+    std::string mainShader;
+    if (!readAll("shaders/main.flsl", &mainShader)) {
+        std::fprintf(stderr, "reload-bench: shaders/main.flsl cannot be read\n");
+        return 1;
+    }
     std::vector<double> unwatched, idle, shader, image, shaderPoll, imagePoll, idleCpu, shaderCpu, imageCpu;
     auto nothing = [] {};
     for (int round = 0; round < kRounds; ++round) {
@@ -134,7 +154,7 @@ int main() {
         Timed t = timeFrame(true, nothing);
         idle.push_back(t.frame);
         idleCpu.push_back(t.cpu);
-        t = timeFrame(true, [] { rewrite("shaders/main.flsl"); });
+        t = timeFrame(true, [&] { rewriteShader("shaders/main.flsl", mainShader, round); });
         shader.push_back(t.frame);
         shaderPoll.push_back(t.poll);
         shaderCpu.push_back(t.cpu);

@@ -103,13 +103,6 @@ GLenum shaderTypeOf(const char* fileName) {
 
 static bool contextAlive() { return mainContextCurrent() && ep::glDeleteShader; }
 
-// Deletes a record that never made it into the counted range.
-static void discardShader(ShaderSource* record) {
-    if (contextAlive()) ep::glDeleteShader(record->shader);
-    delete record;
-    shaderManager.shaders[shaderManager.shaderCount] = nullptr;
-}
-
 int readShaderSource(ShaderSource* record, char* errorText) {
     char path[kResourceNameSize];
     reportError(path, kResourceNameSize - 1, "shaders/%s", record->name);
@@ -128,13 +121,13 @@ int readShaderSource(ShaderSource* record, char* errorText) {
     return 0;
 }
 
-static int loadShader(const char* fileName, char* errorText) {
+int buildShaderRecord(const char* fileName, bool needsSlot, ShaderSource** built, char* errorText) {
     GLenum type = shaderTypeOf(fileName);
     if (!type) {
         reportError(errorText, kErrorTextSize, "IO Error\nUnknown shader type %s", fileName);
         return -1;
     }
-    if (shaderManager.shaderCount == kShaderCapacity) {
+    if (needsSlot && shaderManager.shaderCount == kShaderCapacity) {
         reportError(errorText, kErrorTextSize, "Shader Error\nToo many shaders in ./shaders");
         return -1;
     }
@@ -143,13 +136,27 @@ static int loadShader(const char* fileName, char* errorText) {
     ShaderSource* record = new ShaderSource();
     record->shader = ep::glCreateShader(type);
     record->type = type;
-    shaderManager.shaders[shaderManager.shaderCount] = record;
     snprintf(record->name, kResourceNameSize - 1, "%s", fileName);
     if (readShaderSource(record, errorText) || record->compileShader(errorText)) {
-        discardShader(record);
+        if (contextAlive()) ep::glDeleteShader(record->shader);
+        delete record;
         return -1;
     }
-    ++shaderManager.shaderCount;
+    *built = record;
+    return 0;
+}
+
+int buildProgramRecord(const char* fileName, bool needsSlot, ShaderProgram** built, char* errorText) {
+    if (needsSlot && shaderManager.programCount == kProgramCapacity) {
+        reportError(errorText, kErrorTextSize, "Shader Error\nToo many programs in ./shaders");
+        return -1;
+    }
+    ShaderProgram* record = new ShaderProgram();
+    if (record->loadProgram(fileName, errorText)) {
+        delete record;
+        return -1;
+    }
+    *built = record;
     return 0;
 }
 
@@ -161,7 +168,9 @@ int loadShaders(char* errorText) {
         return -1;
     }
     for (const std::string& fileName : shaderFiles) {
-        if (loadShader(fileName.c_str(), errorText)) return -1;
+        ShaderSource* record = nullptr;
+        if (buildShaderRecord(fileName.c_str(), true, &record, errorText)) return -1;
+        shaderManager.shaders[shaderManager.shaderCount++] = record;
     }
 
     std::vector<std::string> programFiles = listFiles("shaders/*.gprg");
@@ -170,18 +179,9 @@ int loadShaders(char* errorText) {
         return -1;
     }
     for (const std::string& fileName : programFiles) {
-        if (shaderManager.programCount == kProgramCapacity) {
-            reportError(errorText, kErrorTextSize, "Shader Error\nToo many programs in ./shaders");
-            return -1;
-        }
-        ShaderProgram* record = new ShaderProgram();
-        shaderManager.programs[shaderManager.programCount] = record;
-        if (record->loadProgram(fileName.c_str(), errorText)) {
-            delete record;
-            shaderManager.programs[shaderManager.programCount] = nullptr;
-            return -1;
-        }
-        ++shaderManager.programCount;
+        ShaderProgram* record = nullptr;
+        if (buildProgramRecord(fileName.c_str(), true, &record, errorText)) return -1;
+        shaderManager.programs[shaderManager.programCount++] = record;
     }
     return 0;
 }

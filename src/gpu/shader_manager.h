@@ -77,6 +77,12 @@ int findShader(const char* name, ShaderSource** shader, char* errorText);
 GLenum shaderTypeOf(const char* fileName);
 // Reads "shaders/<record->name>" into the record's source, terminated.
 int readShaderSource(ShaderSource* record, char* errorText);
+// A new record for the shader file "shaders/<fileName>", read and compiled,
+// not yet in the table; `needsSlot` refuses it when the table is full. At
+// start-up and for every reload alike. -1 with the message, nothing kept.
+int buildShaderRecord(const char* fileName, bool needsSlot, ShaderSource** record, char* errorText);
+// The same for the program file "shaders/<fileName>", linked.
+int buildProgramRecord(const char* fileName, bool needsSlot, ShaderProgram** record, char* errorText);
 // Deletes the shader objects and frees all records. Program objects are left
 // to the context, which the program ends with.
 void releaseShaders();

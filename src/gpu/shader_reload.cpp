@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/error_text.h"
+#include "gpu/compiler_style_log.h"
 #include "gpu/gl_entry_points.h"
 #include "gpu/reload_log.h"
 #include "gpu/shader_manager.h"
@@ -32,22 +33,16 @@ int slotOfProgram(const char* name) {
     return -1;
 }
 
+// The log names the file first, with the driver's line, as compilers do.
 bool fail(const char* fileName) {
-    setReloadLogEntry(fileName, reloadErrorText);
+    setReloadLogEntry(fileName, compilerStyleLog(std::string("shaders/") + fileName, reloadErrorText).c_str());
     return false;
 }
 
 bool rebuildProgram(const char* fileName) {
     int slot = slotOfProgram(fileName);
-    if (slot < 0 && shaderManager.programCount == kProgramCapacity) {
-        reportError(reloadErrorText, kErrorTextSize, "Shader Error\nToo many programs in ./shaders");
-        return fail(fileName);
-    }
-    ShaderProgram* fresh = new ShaderProgram();
-    if (fresh->loadProgram(fileName, reloadErrorText)) {
-        delete fresh;
-        return fail(fileName);
-    }
+    ShaderProgram* fresh = nullptr;
+    if (buildProgramRecord(fileName, slot < 0, &fresh, reloadErrorText)) return fail(fileName);
     clearReloadLogEntry(fileName);
     if (slot < 0) {
         shaderManager.programs[shaderManager.programCount++] = fresh;
@@ -77,25 +72,9 @@ void retryFailedPrograms(const ShaderSource* shader) {
 }
 
 bool rebuildShader(const char* fileName) {
-    GLenum type = shaderTypeOf(fileName);
-    if (!type) {
-        reportError(reloadErrorText, kErrorTextSize, "IO Error\nUnknown shader type %s", fileName);
-        return fail(fileName);
-    }
     int slot = slotOfShader(fileName);
-    if (slot < 0 && shaderManager.shaderCount == kShaderCapacity) {
-        reportError(reloadErrorText, kErrorTextSize, "Shader Error\nToo many shaders in ./shaders");
-        return fail(fileName);
-    }
-    ShaderSource* fresh = new ShaderSource();
-    snprintf(fresh->name, kResourceNameSize - 1, "%s", fileName);
-    fresh->type = type;
-    fresh->shader = ep::glCreateShader(type);
-    if (readShaderSource(fresh, reloadErrorText) || fresh->compileShader(reloadErrorText)) {
-        ep::glDeleteShader(fresh->shader);
-        delete fresh;
-        return fail(fileName);
-    }
+    ShaderSource* fresh = nullptr;
+    if (buildShaderRecord(fileName, slot < 0, &fresh, reloadErrorText)) return fail(fileName);
     clearReloadLogEntry(fileName);
     if (slot < 0) {
         shaderManager.shaders[shaderManager.shaderCount++] = fresh;

@@ -13,6 +13,7 @@
 #include "common/error_text.h"
 #include "common/process_order.h"
 #include "gpu/gl_entry_points.h"
+#include "gpu/image_failure.h"
 #include "gpu/noise.h"
 #include "platform/file_list.h"
 #include "platform/window.h"
@@ -31,46 +32,47 @@ void premultiplyAlpha(uint8_t* pixels, int64_t pixelCount) {
     }
 }
 
-// The next free entry with a fresh texture object and `name`; returns its index.
-static int32_t newEntry(const char* name) {
+int32_t addTextureEntry(const char* name) {
     int32_t index = textureManager.count;
     glGenTextures(1, &textureManager.textures[index]);
     snprintf(textureManager.names[index], kTextureNameSize - 1, "%s", name);
+    textureManager.widths[index] = 0;
+    textureManager.heights[index] = 0;
+    textureManager.count = index + 1;
     return index;
 }
 
-static void finishEntry(int32_t index, int32_t width, int32_t height) {
+static void setEntrySize(int32_t index, int32_t width, int32_t height) {
     textureManager.widths[index] = width;
     textureManager.heights[index] = height;
-    textureManager.count = index + 1;
 }
 
 int createRenderTarget(int32_t width, int32_t height, const char* name) {
-    int32_t index = newEntry(name);
+    int32_t index = addTextureEntry(name);
     glBindTexture(GL_TEXTURE_2D, textureManager.textures[index]);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    finishEntry(index, width, height);
+    setEntrySize(index, width, height);
     return 0;
 }
 
 static void createNoise2D() {
-    int32_t index = newEntry("noise2D");
+    int32_t index = addTextureEntry("noise2D");
     glBindTexture(GL_TEXTURE_2D, textureManager.textures[index]);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     makeNoise2D();
     // Byte 0 of each pixel becomes blue, byte 1 green, byte 2 red.
     gluBuild2DMipmaps(GL_TEXTURE_2D, 4, kNoise2DSize, kNoise2DSize, GL_BGRA, GL_UNSIGNED_BYTE, noise2DBytes);
-    finishEntry(index, kNoise2DSize, kNoise2DSize);
+    setEntrySize(index, kNoise2DSize, kNoise2DSize);
 }
 
 static void createNoise3D() {
     makeNoise3D();
-    int32_t index = newEntry("noise3D");
+    int32_t index = addTextureEntry("noise3D");
     glBindTexture(GL_TEXTURE_3D, textureManager.textures[index]);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -80,7 +82,7 @@ static void createNoise3D() {
     ep::glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA32F, kNoise3DSize, kNoise3DSize, kNoise3DSize, 0, GL_RGBA, GL_FLOAT,
                      noise3DValues);
     // Nothing binds another 3D texture later: it stays there for the shaders.
-    finishEntry(index, -1, -1);
+    setEntrySize(index, -1, -1);
 }
 
 // stb_image reads the open file through these.
@@ -103,8 +105,7 @@ uint8_t* decodeImageFile(const char* path, int* width, int* height, char* reason
     if (!pixels) {
         *width = 0;
         *height = 0;
-        const char* why = stbi_failure_reason();
-        reportError(reason, reasonSize, "%s", why ? why : "unknown");
+        reportError(reason, reasonSize, "%s", plainImageFailure(stbi_failure_reason()).c_str());
     }
     return pixels;
 }
@@ -134,15 +135,10 @@ int loadTextureFile(const char* fileName, char* errorText) {
     // A file that does not decode still gets its entry, empty; the user hears why.
     if (!pixels) fprintf(stderr, "Could not decode %s: %s\n", path, reason);
     premultiplyAlpha(pixels, (int64_t)width * height);
-
-    int32_t index = textureManager.count;
-    glGenTextures(1, &textureManager.textures[index]);
-    textureManager.widths[index] = width;
-    textureManager.heights[index] = height;
+    int32_t index = addTextureEntry(fileName);
     uploadImage(textureManager.textures[index], pixels, width, height);
+    setEntrySize(index, width, height);
     free(pixels);
-    snprintf(textureManager.names[index], kTextureNameSize - 1, "%s", fileName);
-    textureManager.count = index + 1;
     return 0;
 }
 

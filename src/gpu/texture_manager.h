@@ -47,14 +47,18 @@ int createRenderTarget(int32_t width, int32_t height, const char* name);
 // "textures/<fileName>" decoded, premultiplied and uploaded under `fileName`;
 // -1 ("Too many textures.") only when the table is full.
 int loadTextureFile(const char* fileName, char* errorText);
+// A new entry at the end of the table under `name`, with a fresh texture
+// object and no size yet; its index. The caller has checked there is room.
+int32_t addTextureEntry(const char* name);
 // The texture object of the first entry named exactly `name`.
 int findTexture(const char* name, GLuint* texture, char* errorText);
 // Deletes the live entries' texture objects and empties the table.
 void releaseTextures();
 
 // "textures/..." decoded to 8-bit RGBA rows from the top (stb_image, from
-// the open file); null with the system's or the decoder's reason when it
-// cannot be opened or decoded. The caller frees the pixels with free().
+// the open file); null with the system's reason, or the decoder's in plain
+// words followed by its own ("the file ends early (outofdata)",
+// image_failure.h), when it cannot be opened or decoded. The caller frees the pixels with free().
 uint8_t* decodeImageFile(const char* path, int* width, int* height, char* reason, size_t reasonSize);
 // Sets an image texture's filters and wrap modes, enables 2D texturing and,
 // with pixels, builds its mipmaps from them (premultiplied already).

@@ -42,12 +42,7 @@ bool reloadTextureFile(const char* fileName) {
     }
     clearReloadLogEntry(fileName);
     premultiplyAlpha(pixels, (int64_t)width * height);
-    if (index < 0) {
-        index = textureManager.count;
-        glGenTextures(1, &textureManager.textures[index]);
-        snprintf(textureManager.names[index], kTextureNameSize - 1, "%s", fileName);
-        textureManager.count = index + 1;
-    }
+    if (index < 0) index = addTextureEntry(fileName);
     uploadImage(textureManager.textures[index], pixels, width, height);
     textureManager.widths[index] = width;
     textureManager.heights[index] = height;

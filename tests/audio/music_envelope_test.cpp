@@ -57,17 +57,25 @@ TEST(MusicEnvelope, AMissingFileEndsWithNothingToShow) {
     EXPECT_FALSE(envelope.range(0.0, 1.0, &low, &high));
 }
 
+// Stopped once the first pairs are ready, a minute of music is left
+// unfinished: a stop that were ignored would let the worker read it all.
 TEST(MusicEnvelope, StopEndsTheWorkerPartWayAndKeepsWhatIsReady) {
-    const std::string path = toneMp3({44100, 2, 44100 * 60});
+    const ToneFile tone = {44100, 2, 44100 * 60};
+    const std::string path = toneMp3(tone);
     ASSERT_FALSE(path.empty());
+    const int64_t wholePiece = (tone.frames + kEnvelopeFrames - 1) / kEnvelopeFrames;
     MusicEnvelope envelope;
     envelope.start(path);
     envelope.start(path);  // a second start does nothing
+    for (int i = 0; i < 60000 && envelope.readyPairs() == 0 && !envelope.finished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(envelope.readyPairs(), 0) << "the worker never began";
     envelope.stop();
     EXPECT_TRUE(envelope.finished());
-    EXPECT_LE(envelope.readyPairs(), envelope.totalPairs());
+    EXPECT_EQ(envelope.totalPairs(), wholePiece);
+    EXPECT_LT(envelope.readyPairs(), wholePiece) << "the worker read the whole piece after the stop";
     float low = 0, high = 0;
-    EXPECT_EQ(envelope.range(0.0, 0.001, &low, &high), envelope.readyPairs() > 0);
+    EXPECT_TRUE(envelope.range(0.0, 0.001, &low, &high)) << "what was ready stays readable";
 }
 
 }  // namespace

@@ -98,16 +98,16 @@ TEST_F(ReloadTest, ShadersAndProgramsKeepTheirSlotsAndTheLastGoodObject) {
         Rgb drawn;            // by main.gprg afterwards
         bool programChanged;  // main.gprg's program object is a new one
         const char* logged;   // the file whose log entry the row makes or keeps ("" none)
-        const char* logEnd;   // how that entry ends
+        const char* logEnd;   // how that entry ends, or for a driver's log how it starts: "file:line:" first
     } steps[] = {
         {"a good edit", "b.flsl", fragment("0.0, 0.0, 1.0, 1.0"), nullptr, true, {0, 0, 255}, true, "", ""},
         {"a compile error keeps the last good colour", "b.flsl", "#version 120\nvoid main() { oops }\n", nullptr,
-         false, {0, 0, 255}, false, "b.flsl", "\nb.flsl"},
+         false, {0, 0, 255}, false, "b.flsl", "shaders/b.flsl:2:"},
         {"fixed: the entry goes", "b.flsl", fragment("0.0, 1.0, 0.0, 1.0"), nullptr, true, {0, 255, 0}, true, "", ""},
         {"a program naming a shader not there yet", "main.gprg", "a.vlsl c.vlsl", nullptr, false, {0, 255, 0},
          false, "main.gprg", "Could not find shader 'c.vlsl'"},
         {"the shader added: the waiting program links, and two vertex stages fail", "c.vlsl", kOtherVertex, nullptr,
-         true, {0, 255, 0}, false, "main.gprg", "\nmain.gprg"},
+         true, {0, 255, 0}, false, "main.gprg", "shaders/main.gprg: "},
         {"the program restored", "main.gprg", "c.vlsl b.flsl", nullptr, true, {0, 255, 0}, true, "", ""},
         {"not a shader or program name", "notes.txt", "hello", nullptr, false, {0, 255, 0}, false, "", ""},
         {"a temporary of a save", "b.flsl.new", "garbage", nullptr, false, {0, 255, 0}, false, "", ""},
@@ -133,14 +133,18 @@ TEST_F(ReloadTest, ShadersAndProgramsKeepTheirSlotsAndTheLastGoodObject) {
         EXPECT_EQ(drawnBy("other.gprg"), drawnBy("main.gprg")) << "the other program follows its shaders too";
         std::vector<std::string> logged;
         for (const ReloadLogEntry& e : reloadLogEntries()) logged.push_back(e.name);
+        const bool driverLog = std::string(s.logEnd).rfind("shaders/", 0) == 0;
         if (*s.logged) {
             EXPECT_EQ(logged, std::vector<std::string>{s.logged});
-            EXPECT_TRUE(endsWith(logOf(s.logged), s.logEnd)) << logOf(s.logged);
+            if (driverLog)
+                EXPECT_EQ(logOf(s.logged).rfind(s.logEnd, 0), 0u) << logOf(s.logged);
+            else
+                EXPECT_TRUE(endsWith(logOf(s.logged), s.logEnd)) << logOf(s.logged);
         } else {
             EXPECT_TRUE(logged.empty()) << logged.front();
         }
-        // Driver logs come first in compile and link messages.
-        if (*s.logged && s.logEnd[0] == '\n') {
+        // The driver's own words follow the file's place.
+        if (*s.logged && driverLog) {
             EXPECT_NE(logOf(s.logged).find("error"), std::string::npos);
         }
     }
@@ -202,7 +206,7 @@ TEST_F(ReloadTest, ImagesAreDecodedAgainIntoTheSameTexture) {
     } steps[] = {
         {"another size and colour: premultiplied", halfBlue, 4, 3, true, {0, 0, 100, 128}, 4, 3, ""},
         {"undecodable: the old texture stays", nullptr, 0, 0, false, {0, 0, 100, 128}, 4, 3,
-         "Could not decode textures/code.png: "},
+         "Could not decode textures/code.png: the file is no image of a kind that can be read (unknown image type)"},
         {"fixed: the entry goes", green, 1, 1, true, {0, 255, 0, 255}, 1, 1, ""},
     };
     for (const auto& s : steps) {
@@ -225,7 +229,6 @@ TEST_F(ReloadTest, ImagesAreDecodedAgainIntoTheSameTexture) {
             ASSERT_EQ(reloadLogEntries().size(), 1u);
             EXPECT_EQ(reloadLogEntries()[0].name, "code.png");
             EXPECT_EQ(reloadLogEntries()[0].text.rfind(s.logged, 0), 0u) << reloadLogEntries()[0].text;
-            EXPECT_GT(reloadLogEntries()[0].text.size(), strlen(s.logged)) << "the decoder's reason follows";
         } else {
             EXPECT_TRUE(reloadLogEntries().empty());
         }

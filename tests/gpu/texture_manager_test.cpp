@@ -218,17 +218,21 @@ TEST_F(TextureManagerTest, UnreadableImagesStillGetAnEmptyEntry) {
     ASSERT_EQ(symlink("nowhere", "textures/c.png"), 0);
     writePng("textures/d.png", 2, 1, {10, 20, 30, 255});
     ASSERT_EQ(mkdir("textures/e.png", 0755), 0);
+    // A whole picture cut short, as a save interrupted leaves it.
+    writePng("textures/f.png", 64, 64, {10, 20, 30, 255});
+    ASSERT_EQ(truncate("textures/f.png", 60), 0);
     ErrorText errorText = "";
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(loadTextures(errorText), 0) << errorText;
     const std::string told = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(textureManager.count, 8);
+    ASSERT_EQ(textureManager.count, 9);
     const struct {
         const char* line;
     } lines[] = {
-        {"Could not decode textures/a.png: unknown image type\n"},
-        {"Could not decode textures/b.png: unknown image type\n"},
+        {"Could not decode textures/a.png: the file is no image of a kind that can be read (unknown image type)\n"},
+        {"Could not decode textures/b.png: the file is no image of a kind that can be read (unknown image type)\n"},
         {"Could not decode textures/c.png: No such file or directory\n"},
+        {"Could not decode textures/f.png: the file ends early (outofdata)\n"},
     };
     std::string expected;
     for (const auto& l : lines) expected += l.line;
