@@ -1,8 +1,11 @@
 // particle-demo: plays "music.mp3" with the keyframed point cloud, or, with
 // "-editor", runs the keyframe editor around it; both always exit with status
 // 0. "-capture FILE" writes the demonstration to a video file instead.
+// "--help" prints the usage; an unknown argument is refused with status 2.
 #include <cstdio>
 
+#include "app/arguments.h"
+#include "app/autosave.h"
 #include "app/capture.h"
 #include "app/main_loop.h"
 #include "app/shutdown.h"
@@ -13,13 +16,16 @@ namespace {
 // The X server went away: the keyframes still reach the disk, and the run
 // ends as every run of the program does.
 int endAfterLostDisplay() {
-    std::fprintf(stderr, "the connection to the display was lost\n");
     saveAutosave();
+    std::fprintf(stderr, "the connection to the display was lost\n");
     return 0;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "--help", and arguments the program does not know, before anything else.
+    int lineStatus = answerCommandLine(argc, argv);
+    if (lineStatus >= 0) return lineStatus;
     // "-capture FILE" renders a video file instead of playing (capture.h);
     // without it the line goes to the player untouched.
     int captureStatus = captureMain(argc, argv);

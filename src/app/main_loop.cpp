@@ -2,6 +2,7 @@
 
 #include "app/live_reload.h"
 #include "app/music.h"
+#include "app/periodic_autosave.h"
 #include "app/playback_clock.h"
 #include "app/window_proc.h"
 #include "editor/draft_preview.h"
@@ -42,6 +43,7 @@ void runMainLoop() {
         presentFrame((float)playbackClock.currentTime, dragging, playbackClock.playing == 0.0f);
         if (playbackClock.editorMode && !drawEditorFrame()) break;
         watchKeyframeEdits();
+        autosaveWhenDue();
         swapMainWindow();
         if (quitRequested) break;
     }

@@ -5,7 +5,8 @@
 // images saved since the last pass (editor mode), reads the clock from the
 // music, applies the end-of-music rule, presents the frame at that time
 // (drawn, drafted or reused: frame_reuse.h), runs
-// the editor frame in editor mode, and swaps. A frame in which the quit was
+// the editor frame in editor mode, writes the autosave when an edit is due
+// (periodic_autosave.h), and swaps. A frame in which the quit was
 // posted or the music ended is still drawn and presented; the loop then
 // ends. In editor mode a failed editor frame ends it at once, unpresented.
 // Main thread.

@@ -36,6 +36,11 @@ void seekMusic(double seconds) {
     audioChannelSetPosition(musicStream, audioChannelSeconds2Bytes(musicStream, seconds));
 }
 
+void jumpToTime(double seconds) {
+    playbackClock.currentTime = seconds;
+    seekMusic(seconds);
+}
+
 void togglePlayback() {
     if (playbackClock.playing == 0.0f) {
         audioStart();

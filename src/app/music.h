@@ -15,4 +15,7 @@ void startMusic(const char* path);
 double musicTime();
 double musicLengthSeconds();
 void seekMusic(double seconds);
+// The clock and the music at `seconds` at once: key B, the timeline window's
+// buttons and slider, the Track Window's ruler.
+void jumpToTime(double seconds);
 void togglePlayback();

@@ -6,16 +6,11 @@
 // "imgui.ini" after an editor run), the GL context and the window. Start-up
 // also calls it on the window failure path.
 //
-// shutDown runs shutdownWindow and then, in editor mode, writes the keyframe
-// list to "script.autosave.txt" (through a temporary file, so a failed save
-// leaves the previous autosave, which it keeps as "script.autosave.txt.bak";
-// a failure is said on standard error). It runs after every orderly end of the loop
-// and never after a start-up failure. Main thread.
-//
-// saveAutosave is that last step alone, touching neither the window nor GL:
-// after start-up the program also runs it when the display connection breaks.
+// shutDown first writes, in editor mode, the keyframe list to
+// "script.autosave.txt" (autosave.h), before anything that could fail or
+// block at exit, then runs shutdownWindow. It runs after every orderly end
+// of the loop and never after a start-up failure. Main thread.
 #pragma once
 
 void shutdownWindow();
 void shutDown();
-void saveAutosave();

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <signal.h>
+
 #include "app/autosave_claim.h"
 #include "app/command_line.h"
 #include "app/live_reload.h"
@@ -46,6 +48,9 @@ int startUp(int argc, const char* const* argv) {
     CommandLineModes modes = readCommandLine(joinCommandLine(argc, argv));
     playbackClock.editorMode = modes.editorMode;
     playbackClock.loopMode = modes.loopMode;
+    // A terminal or pipe gone from standard error must not end an editor
+    // with its edits unsaved: a write there then fails instead.
+    if (playbackClock.editorMode) signal(SIGPIPE, SIG_IGN);
 
     const char* failedStep = nullptr;
     if (!createMainWindow(playbackClock.editorMode ? WindowStyle::Editor : WindowStyle::Player, &failedStep)) {

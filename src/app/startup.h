@@ -5,7 +5,8 @@
 // runs initResources, starts "music.mp3", appends the two default keyframes
 // and reads the script ("script.autosave.txt" in editor mode, "script.txt"
 // otherwise; a missing file keeps the defaults, a damaged autosave is said on
-// standard error: startup_script.h). Editor mode always loops.
+// standard error: startup_script.h). Editor mode always loops, and ignores
+// SIGPIPE, so that a closed terminal pipe never ends it before its autosave.
 //
 // Every failure is shown in a message box (also on standard error) and ends
 // the run: startUp then returns -1 and the program exits with status 0,

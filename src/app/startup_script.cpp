@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "timeline/pending_values.h"
 #include "timeline/script_file.h"
 #include "timeline/timeline.h"
 
@@ -18,6 +19,7 @@ void sayDamagedAutosave(const std::string& why) {
 }  // namespace
 
 void loadStartupScript(bool editorMode) {
+    applyPendingValues();  // controller values that came before the list land in the list it replaces
     if (!editorMode) {
         loadScriptFile("script.txt");
         return;

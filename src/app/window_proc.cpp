@@ -7,6 +7,7 @@
 #include "app/music.h"
 #include "app/playback_clock.h"
 #include "editor/interface_context.h"
+#include "editor/script_commands.h"
 #include "platform/interface_backend.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/timeline.h"
@@ -24,8 +25,7 @@ void shortcut(int key) {
         togglePlayback();
         break;
     case kKeyB:
-        playbackClock.currentTime = currentKeyframeTime();
-        seekMusic(playbackClock.currentTime);
+        jumpToTime(currentKeyframeTime());
         break;
     case kKeyM:
         selectNextKeyframe();
@@ -38,11 +38,13 @@ void shortcut(int key) {
     }
 }
 
-// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; the editor alone keeps a history.
+// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; the editor alone keeps a
+// history. Ctrl+S does what the timeline window's "Save" does.
 void editShortcut(const WindowEvent& event) {
     if (!event.ctrl || !playbackClock.editorMode) return;
     if (event.key == kKeyZ && !event.shift) undoKeyframeEdit();
     if ((event.key == kKeyZ && event.shift) || event.key == kKeyY) redoKeyframeEdit();
+    if (event.key == kKeyS && !event.shift) saveScriptCommand();
 }
 
 }  // namespace

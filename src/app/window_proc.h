@@ -9,7 +9,8 @@
 //                            clock to the selected keyframe and seeks there; M / N select
 //                            the next / previous keyframe. Auto-repeats fire again.
 //                            In the editor Ctrl+Z undoes a keyframe edit, Ctrl+Shift+Z
-//                            and Ctrl+Y redo (the letters are no shortcut of their own).
+//                            and Ctrl+Y redo, Ctrl+S saves "script.txt" as "Save" does
+//                            (the letters are no shortcut of their own).
 // A key pressed with Alt held is the system-key case: no shortcut. The same in
 // both modes. Main thread only; it keeps no state but the posted quit.
 #pragma once

@@ -4,23 +4,32 @@
 
 #include <string>
 
+#include "editor/window_placement.h"
+
 namespace {
 std::string notice;
-const float kMargin = 10.0f;
+bool closed = false;
 const float kWidth = 360.0f;
+const float kHeight = 120.0f;
 }  // namespace
 
-void setAutosaveNotice(const char* text) { notice = text ? text : ""; }
+void setAutosaveNotice(const char* text) {
+    notice = text ? text : "";
+    closed = false;
+}
 
 void drawAutosaveNotice() {
-    if (notice.empty()) return;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(kMargin, display.y - kMargin), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
-    ImGui::SetNextWindowSize(ImVec2(kWidth, 0.0f), ImGuiCond_Always);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
-                                   ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoFocusOnAppearing;
-    ImGui::Begin("Shared Autosave", nullptr, flags);
+    if (notice.empty() || closed) return;
+    float x, y, w, h;
+    if (noticeWindowPlace(kWidth, kHeight, true, &x, &y, &w, &h)) {
+        ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Appearing);
+        ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
+    }
+    const ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoFocusOnAppearing;
+    bool open = true;
+    ImGui::Begin("Shared Autosave", &open, flags);
     ImGui::TextWrapped("%s", notice.c_str());
     ImGui::End();
+    closed = !open;
 }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_opengl2.h>
 
+#include "editor/window_placement.h"
 #include "platform/interface_backend.h"
 
 namespace {
@@ -25,6 +26,7 @@ int createInterfaceContext(bool editorMode) {
 
 void destroyInterfaceContext() {
     if (!ImGui::GetCurrentContext()) return;
+    settleLayoutForSettings();  // before the context writes "imgui.ini"
     if (rendererInitialised) {
         ImGui_ImplOpenGL2_Shutdown();  // deletes the font texture when a frame made it
         rendererInitialised = false;

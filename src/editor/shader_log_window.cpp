@@ -2,7 +2,25 @@
 
 #include <imgui.h>
 
+#include <vector>
+
+#include "editor/window_placement.h"
 #include "gpu/reload_log.h"
+
+namespace {
+
+bool sameLog(const std::vector<ReloadLogEntry>& a, const std::vector<ReloadLogEntry>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].text != b[i].text) return false;
+    return true;
+}
+
+// The log as it stood when the user closed the window: it opens again once the log changes.
+std::vector<ReloadLogEntry> closedOn;
+bool closed = false;
+
+}  // namespace
 
 std::string shaderLogText() {
     std::string text;
@@ -14,18 +32,32 @@ std::string shaderLogText() {
 }
 
 void drawShaderLogWindow() {
-    if (reloadLogEntries().empty()) return;
-    // Below the timeline and value windows of a first run; imgui.ini keeps where the user puts it.
-    ImGui::SetNextWindowPos(ImVec2(10, 560), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(520, 190), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Shader Log");
+    const std::vector<ReloadLogEntry>& entries = reloadLogEntries();
+    if (entries.empty()) {
+        closed = false;
+        return;
+    }
+    if (closed && sameLog(entries, closedOn)) return;
+    closed = false;
+    // Each time it opens: over the preview's lower left, where it covers no control.
+    float x, y, w, h;
+    if (noticeWindowPlace(520.0f, 190.0f, false, &x, &y, &w, &h)) {
+        ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Appearing);
+        ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
+    }
+    bool open = true;
+    ImGui::Begin("Shader Log", &open, ImGuiWindowFlags_NoSavedSettings);
     if (ImGui::Button("Copy")) ImGui::SetClipboardText(shaderLogText().c_str());
     // Driver logs run long: wrapped at the window's edge, so nothing is cut.
     ImGui::PushTextWrapPos(0.0f);
-    for (const ReloadLogEntry& entry : reloadLogEntries()) {
+    for (const ReloadLogEntry& entry : entries) {
         ImGui::Separator();
         ImGui::TextUnformatted(entry.text.c_str());
     }
     ImGui::PopTextWrapPos();
     ImGui::End();
+    if (!open) {
+        closed = true;
+        closedOn = entries;
+    }
 }

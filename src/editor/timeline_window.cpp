@@ -4,36 +4,27 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "app/music.h"
 #include "app/playback_clock.h"
-#include "timeline/script_file.h"
+#include "editor/script_commands.h"
 #include "timeline/timeline.h"
-
-static const char* const kScriptFile = "script.txt";
-
-// Sets the clock and the music to `seconds` at once, as the keys do.
-static void jumpTo(double seconds) {
-    playbackClock.currentTime = seconds;
-    seekMusic(seconds);
-}
 
 static void drawPlaybackRow() {
     float musicLength = (float)playbackClock.musicLength;
     float time = (float)playbackClock.currentTime;
     // Width -1 pushes the label past the right edge; it still names the widget.
     ImGui::PushItemWidth(-1);
-    if (ImGui::SliderFloat("Playback Time", &time, 0.0f, musicLength, "Playback Time: %.2f s")) jumpTo(time);
+    if (ImGui::SliderFloat("Playback Time", &time, 0.0f, musicLength, "Playback Time: %.2f s")) jumpToTime(time);
     ImGui::PopItemWidth();
 
     // Tested one after the other: in the frame Pause is clicked, Play shows too.
     if (playbackClock.playing != 0.0f && ImGui::Button("Pause <SPACE>")) togglePlayback();
     if (playbackClock.playing == 0.0f && ImGui::Button("Play  <SPACE>")) togglePlayback();
     ImGui::SameLine();
-    if (ImGui::Button("Restart")) jumpTo(0.0);
+    if (ImGui::Button("Restart")) jumpToTime(0.0);
     ImGui::SameLine();
-    if (ImGui::Button("To Keyframe <B>")) jumpTo(currentKeyframeTime());
+    if (ImGui::Button("To Keyframe <B>")) jumpToTime(currentKeyframeTime());
 }
 
 static void drawKeyframeRows() {
@@ -58,10 +49,9 @@ static void drawKeyframeRows() {
     ImGui::SameLine();
     if (ImGui::Button("Delete Keyframe")) deleteKeyframe();
     ImGui::SameLine();
-    std::string why;
-    if (ImGui::Button("Save") && saveScriptFile(kScriptFile, &why) != 0) sayScriptFileFailure("save", kScriptFile, why);
+    if (ImGui::Button("Save")) saveScriptCommand();
     ImGui::SameLine();
-    if (ImGui::Button("Load")) loadScriptFile(kScriptFile);
+    if (ImGui::Button("Load")) loadScriptCommand();
 }
 
 void drawTimelineWindow() {

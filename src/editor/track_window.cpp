@@ -9,6 +9,7 @@
 #include "app/music.h"
 #include "app/playback_clock.h"
 #include "editor/music_envelope.h"
+#include "editor/session_controls.h"
 #include "editor/track_paint.h"
 #include "editor/track_view.h"
 #include "editor/undo_buttons.h"
@@ -51,12 +52,6 @@ double trackLength() {
     return length;
 }
 
-// The same jump as the timeline window's buttons and key B: clock and music at once.
-void jumpTo(double seconds) {
-    playbackClock.currentTime = seconds;
-    seekMusic(seconds);
-}
-
 double pointerTime(const TrackArea& area) { return timeAtX(state.view, ImGui::GetIO().MousePos.x - area.min.x); }
 
 void startOnce() {
@@ -72,6 +67,7 @@ void drawTopRow() {
     ImGui::Checkbox("Follow", &state.follow);
     ImGui::SameLine();
     ImGui::TextDisabled("wheel: zoom   middle drag: scroll   double click: add keyframe");
+    drawSessionControls();
 }
 
 // An invisible item over `area`, so that a press and its drag belong to one item.
@@ -85,7 +81,7 @@ void drawRuler(ImDrawList* draw, const TrackArea& ruler) {
     paintRuler(draw, ruler, state.view);
     // Pressed or dragged: the music goes where the pointer is, once per move.
     if (ImGui::IsItemActivated() || (ImGui::IsItemActive() && ImGui::GetIO().MouseDelta.x != 0.0f))
-        jumpTo(std::min(std::max(pointerTime(ruler), 0.0), trackLength()));
+        jumpToTime(std::min(std::max(pointerTime(ruler), 0.0), trackLength()));
 }
 
 // Pressed and hovered as the style's buttons are, so the pointer always shows

@@ -1,11 +1,14 @@
 #include "editor/window_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // A preview narrower than this goes under the timeline instead of beside it.
 const float kMinPreviewWidth = 240.0f;
+// A first-run preview beside the column shows at least this much image height.
+const float kMinPreviewImageHeight = 100.0f;
 
 float clampTo(float value, float low, float high) { return std::max(low, std::min(value, high)); }
 
@@ -16,6 +19,43 @@ PlaceRect insideArea(PlaceRect r, float width, float height, float titleHeight) 
     r.x = clampTo(r.x, 0.0f, std::max(0.0f, width - r.w));
     r.y = clampTo(r.y, 0.0f, std::max(0.0f, height - titleHeight));
     return r;
+}
+
+float previewChromeWidth(const LayoutMetrics& m) { return m.previewWidth - kPreviewImageWidth; }
+float previewChromeHeight(const LayoutMetrics& m) { return m.previewHeight - kPreviewImageHeight; }
+
+// The preview window's height for a width, or its width for a height, with the image's aspect.
+float previewHeightFor(float width, const LayoutMetrics& m) {
+    return previewChromeHeight(m) +
+           std::floor((width - previewChromeWidth(m)) * kPreviewImageHeight / kPreviewImageWidth);
+}
+float previewWidthFor(float height, const LayoutMetrics& m) {
+    return previewChromeWidth(m) +
+           std::floor((height - previewChromeHeight(m)) * kPreviewImageWidth / kPreviewImageHeight);
+}
+
+bool overlap(const PlaceRect& a, const PlaceRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool sameRects(const PlaceRect a[kInterfaceWindowCount], const PlaceRect b[kInterfaceWindowCount]) {
+    for (int i = 0; i < kInterfaceWindowCount; ++i) {
+        if (std::fabs(a[i].x - b[i].x) > 1.0f || std::fabs(a[i].y - b[i].y) > 1.0f ||
+            std::fabs(a[i].w - b[i].w) > 1.0f || std::fabs(a[i].h - b[i].h) > 1.0f)
+            return false;
+    }
+    return true;
+}
+
+// The least size each window needs to show all it holds (the preview scales).
+PlaceRect leastSize(int window, const LayoutMetrics& m) {
+    switch (window) {
+    case kTimelineWindow: return {0, 0, m.timelineWidth, m.timelineHeight};
+    case kKeyframeValuesWindow:
+    case kCurrentValuesWindow: return {0, 0, m.valuesWidth, m.valuesHeight};
+    case kTrackWindow: return {0, 0, kMinPreviewWidth, m.trackMinHeight};
+    default: return {0, 0, kMinPreviewWidth, previewHeightFor(kMinPreviewWidth, m)};
+    }
 }
 
 }  // namespace
@@ -29,27 +69,85 @@ void firstRunLayout(float width, float height, const LayoutMetrics& m, PlaceRect
     const float valuesY = m.timelineHeight + m.gap;
     const float columnBottom = valuesY + m.valuesHeight;
 
-    // The track gets what the taller of the preview and the column leave, at
-    // least its minimum, and never reaches up to the timeline.
-    float trackHeight = std::max(m.trackMinHeight, height - std::max(m.previewHeight, columnBottom) - m.gap);
-    trackHeight = std::min(trackHeight, height - valuesY);
-    const float trackY = height - trackHeight;
-
     out[kTimelineWindow] = {columnX, 0.0f, column, m.timelineHeight};
     out[kKeyframeValuesWindow] = {columnX, valuesY, m.valuesWidth, m.valuesHeight};
     out[kCurrentValuesWindow] = {columnX + m.valuesWidth + m.gap, valuesY, m.valuesWidth, m.valuesHeight};
-    out[kTrackWindow] = {0.0f, trackY, width, trackHeight};
 
     const float besideWidth = columnX - m.gap;
-    if (besideWidth >= kMinPreviewWidth) {
-        out[kPreviewWindow] = {0.0f, 0.0f, std::min(m.previewWidth, besideWidth),
-                               std::min(m.previewHeight, trackY - m.gap)};
+    const float previewWidth = std::min(m.previewWidth, besideWidth);
+    const float previewHeight = previewHeightFor(previewWidth, m);
+    // Where the column leaves too little height for a track across, the
+    // track goes under the preview alone, and the preview gives up height for it.
+    const float lowPreviewHeight = std::min(previewHeight, height - m.trackMinHeight - m.gap);
+    const float trackAcrossY = std::max(previewHeight, columnBottom) + m.gap;
+    if (besideWidth >= kMinPreviewWidth && height - trackAcrossY >= m.trackMinHeight) {
+        out[kPreviewWindow] = {0.0f, 0.0f, previewWidth, previewHeight};
+        out[kTrackWindow] = {0.0f, trackAcrossY, width, height - trackAcrossY};
+    } else if (besideWidth >= kMinPreviewWidth &&
+               lowPreviewHeight - previewChromeHeight(m) >= kMinPreviewImageHeight) {
+        const float trackY = lowPreviewHeight + m.gap;
+        out[kPreviewWindow] = {0.0f, 0.0f, previewWidthFor(lowPreviewHeight, m), lowPreviewHeight};
+        out[kTrackWindow] = {0.0f, trackY, besideWidth, height - trackY};
     } else {
-        // No room beside the column: under the timeline, behind the value windows.
-        out[kPreviewWindow] = {0.0f, valuesY, std::min(m.previewWidth, width),
-                               std::min(m.previewHeight, trackY - m.gap - valuesY)};
+        // Too small to keep them apart: the track across the bottom, at
+        // least its minimum, never reaching up to the timeline.
+        float trackHeight = std::max(m.trackMinHeight, height - std::max(m.previewHeight, columnBottom) - m.gap);
+        trackHeight = std::min(trackHeight, height - valuesY);
+        const float trackY = height - trackHeight;
+        out[kTrackWindow] = {0.0f, trackY, width, trackHeight};
+        if (besideWidth >= kMinPreviewWidth) {
+            out[kPreviewWindow] = {0.0f, 0.0f, previewWidth, std::min(previewHeight, trackY - m.gap)};
+        } else {
+            // No room beside the column: under the timeline, behind the value windows.
+            out[kPreviewWindow] = {0.0f, valuesY, std::min(m.previewWidth, width),
+                                   std::min(m.previewHeight, trackY - m.gap - valuesY)};
+        }
     }
     for (int i = 0; i < kInterfaceWindowCount; ++i) out[i] = insideArea(out[i], width, height, m.titleHeight);
+}
+
+void relayout(const PlaceRect from[kInterfaceWindowCount], float fromWidth, float fromHeight, float width,
+              float height, const LayoutMetrics& m, PlaceRect out[kInterfaceWindowCount]) {
+    PlaceRect firstRun[kInterfaceWindowCount];
+    if (fromWidth > 0.0f && fromHeight > 0.0f) {
+        firstRunLayout(fromWidth, fromHeight, m, firstRun);
+        if (!sameRects(from, firstRun)) {
+            const float sx = width / fromWidth;
+            const float sy = height / fromHeight;
+            PlaceRect scaled[kInterfaceWindowCount];
+            for (int i = 0; i < kInterfaceWindowCount; ++i) {
+                const PlaceRect least = leastSize(i, m);
+                scaled[i] = {std::floor(from[i].x * sx), std::floor(from[i].y * sy),
+                             std::max(std::floor(from[i].w * sx), least.w), std::max(std::floor(from[i].h * sy), least.h)};
+            }
+            if (windowsApart(scaled) && windowsInside(scaled, width, height)) {
+                for (int i = 0; i < kInterfaceWindowCount; ++i) out[i] = scaled[i];
+                return;
+            }
+        }
+    }
+    firstRunLayout(width, height, m, out);
+}
+
+bool windowsApart(const PlaceRect rects[kInterfaceWindowCount]) {
+    for (int i = 0; i < kInterfaceWindowCount; ++i)
+        for (int j = i + 1; j < kInterfaceWindowCount; ++j)
+            if (overlap(rects[i], rects[j])) return false;
+    return true;
+}
+
+bool windowsInside(const PlaceRect rects[kInterfaceWindowCount], float width, float height) {
+    for (int i = 0; i < kInterfaceWindowCount; ++i) {
+        const PlaceRect& r = rects[i];
+        if (r.x < 0.0f || r.y < 0.0f || r.x + r.w > width || r.y + r.h > height) return false;
+    }
+    return true;
+}
+
+PlacePoint previewImageSize(float width, float height) {
+    if (width >= kPreviewImageWidth && height >= kPreviewImageHeight) return {kPreviewImageWidth, kPreviewImageHeight};
+    const float scale = std::max(0.0f, std::min(width / kPreviewImageWidth, height / kPreviewImageHeight));
+    return {std::max(1.0f, std::floor(kPreviewImageWidth * scale)), std::max(1.0f, std::floor(kPreviewImageHeight * scale))};
 }
 
 bool titleBarFits(float width, float height, float titleHeight) {
@@ -61,4 +159,12 @@ PlacePoint keepTitleBarInside(PlacePoint p, float windowWidth, float width, floa
     p.x = clampTo(p.x, grip - windowWidth, width - grip);
     p.y = clampTo(p.y, 0.0f, height - titleHeight);
     return p;
+}
+
+PlaceRect noticePlace(const PlaceRect& preview, float width, float height, bool right, const LayoutMetrics& m) {
+    const float margin = 2.0f * m.gap;
+    const float w = std::max(1.0f, std::min(width, preview.w - 2.0f * margin));
+    const float h = std::max(1.0f, std::min(height, preview.h - m.titleHeight - 2.0f * margin));
+    const float x = right ? preview.x + preview.w - margin - w : preview.x + margin;
+    return {x, preview.y + preview.h - margin - h, w, h};
 }

@@ -27,6 +27,7 @@ int keyCode(SDL_Keycode sym) {
     case SDLK_b: return kKeyB;
     case SDLK_m: return kKeyM;
     case SDLK_n: return kKeyN;
+    case SDLK_s: return kKeyS;
     case SDLK_y: return kKeyY;
     case SDLK_z: return kKeyZ;
     default: return 0;

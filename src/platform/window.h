@@ -30,7 +30,7 @@ enum class WindowEventType {
 };
 
 // Key codes the program handles (the same values as the Windows virtual keys).
-enum : int { kKeyEscape = 27, kKeySpace = 32, kKeyB = 66, kKeyM = 77, kKeyN = 78, kKeyY = 89, kKeyZ = 90 };
+enum : int { kKeyEscape = 27, kKeySpace = 32, kKeyB = 66, kKeyM = 77, kKeyN = 78, kKeyS = 83, kKeyY = 89, kKeyZ = 90 };
 
 struct WindowEvent {
     WindowEventType type;

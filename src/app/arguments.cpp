@@ -1,0 +1,109 @@
+#include "app/arguments.h"
+
+#include <cstdio>
+#include <cstring>
+
+const KnownArgument kKnownArguments[] = {
+    {"-editor", nullptr, ArgumentMatch::Inside, "edit the keyframes in the editor (it always loops)"},
+    {"-loop", nullptr, ArgumentMatch::Inside, "play again from the start when the music ends"},
+    {"-capture", "FILE", ArgumentMatch::Whole, "render the piece into the MP4 video FILE instead of playing it"},
+    {"-fps", "N", ArgumentMatch::Whole, "with -capture: frames per second, 1 to 240 (60)"},
+    {"-size", "WxH", ArgumentMatch::Whole, "with -capture: the video's size, even, 16 to 8192 (1920x1080)"},
+    {"-from", "SECONDS", ArgumentMatch::Whole, "with -capture: start this far into the piece (0)"},
+    {"-to", "SECONDS", ArgumentMatch::Whole, "with -capture: end before this time (where the player would quit)"},
+    {"--help", nullptr, ArgumentMatch::Whole, "print this help and exit"},
+    {"-h", nullptr, ArgumentMatch::Whole, "the same as --help"},
+};
+const size_t kKnownArgumentCount = sizeof kKnownArguments / sizeof kKnownArguments[0];
+
+namespace {
+
+const char* const kProgram = "particle-demo";
+
+const char* const kKeys =
+    "Keys:\n"
+    "  Escape                 quit (the editor writes its autosave first)\n"
+    "  Space                  pause or resume the music\n"
+    "  B                      jump to the selected keyframe's time\n"
+    "  N / M                  select the previous / next keyframe\n"
+    "  Ctrl+Z                 editor: undo the last change to the keyframes\n"
+    "  Ctrl+Shift+Z, Ctrl+Y   editor: redo\n"
+    "  Ctrl+S                 editor: save script.txt, as \"Save\" does\n";
+
+const char* const kFiles =
+    "Files, in the working folder:\n"
+    "  music.mp3              the music\n"
+    "  script.txt             the keyframes the player reads; the editor's Save and Load\n"
+    "  script.autosave.txt    the keyframes the editor reads at start and writes while editing and at exit\n"
+    "  shaders/, textures/    the cloud's shaders and the images\n"
+    "  imgui.ini              the editor's window places\n"
+    "  value-names.txt        the names of the 18 values in the editor\n";
+
+bool isHelp(const char* word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
+
+const KnownArgument* wholeArgument(const char* word) {
+    for (size_t i = 0; i < kKnownArgumentCount; ++i)
+        if (kKnownArguments[i].match == ArgumentMatch::Whole && std::strcmp(kKnownArguments[i].name, word) == 0)
+            return &kKnownArguments[i];
+    return nullptr;
+}
+
+bool holdsInsideArgument(const char* word) {
+    for (size_t i = 0; i < kKnownArgumentCount; ++i)
+        if (kKnownArguments[i].match == ArgumentMatch::Inside && std::strstr(word, kKnownArguments[i].name))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+ArgumentCheck checkArguments(int argc, const char* const* argv) {
+    ArgumentCheck check = {ArgumentVerdict::Run, ""};
+    bool help = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (const KnownArgument* known = wholeArgument(word)) {
+            help = help || isHelp(word);
+            if (known->value && i + 1 < argc) ++i;  // its value, whatever it holds
+            continue;
+        }
+        if (holdsInsideArgument(word)) continue;
+        if (check.verdict == ArgumentVerdict::Run) check = {ArgumentVerdict::Unknown, word};
+    }
+    if (help) check = {ArgumentVerdict::Help, ""};
+    return check;
+}
+
+std::string usageText() {
+    std::string text = std::string("usage: ") + kProgram + " [-editor] [-loop]\n" + "       " + kProgram +
+                       " -capture FILE [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]\n\n" +
+                       "Plays music.mp3 full-screen with the keyframed point cloud; with -editor, the same inside the "
+                       "keyframe editor.\n\nArguments:\n";
+    for (size_t i = 0; i < kKnownArgumentCount; ++i) {
+        const KnownArgument& a = kKnownArguments[i];
+        std::string left = std::string("  ") + a.name + (a.value ? std::string(" ") + a.value : "");
+        if (left.size() < 25) left.resize(25, ' ');
+        text += left + a.help + "\n";
+    }
+    text += "  (-editor and -loop are also found inside longer words)\n\n";
+    text += kKeys;
+    text += "\n";
+    text += kFiles;
+    return text;
+}
+
+int answerCommandLine(int argc, const char* const* argv) {
+    const ArgumentCheck check = checkArguments(argc, argv);
+    switch (check.verdict) {
+    case ArgumentVerdict::Help:
+        std::fputs(usageText().c_str(), stdout);
+        std::fflush(stdout);
+        return 0;
+    case ArgumentVerdict::Unknown:
+        std::fprintf(stderr, "%s: unknown argument \"%s\" (%s --help shows the usage)\n", kProgram,
+                     check.unknown.c_str(), kProgram);
+        return 2;
+    case ArgumentVerdict::Run: break;
+    }
+    return -1;
+}

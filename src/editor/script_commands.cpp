@@ -1,0 +1,84 @@
+#include "editor/script_commands.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "timeline/keyframe_snapshot.h"
+#include "timeline/pending_values.h"
+#include "timeline/script_file.h"
+#include "timeline/timeline.h"
+
+namespace {
+
+const char* const kScriptFile = "script.txt";
+
+struct ScriptCommands {
+    ScriptNote note;
+    bool fileRead = false;       // the file's list is known
+    KeyframeSnapshot onDisk;     // the list as last saved or loaded; none: no file known
+};
+
+ScriptCommands state;
+
+std::tm localNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    return local;
+}
+
+// What "script.txt" holds, read into the snapshot while the list is set aside.
+void readFileAside() {
+    state.fileRead = true;
+    std::vector<Keyframe> editing;
+    editing.swap(timeLine.keyframes);
+    if (loadScriptFile(kScriptFile)) state.onDisk.take(timeLine.keyframes);
+    timeLine.keyframes.swap(editing);
+}
+
+}  // namespace
+
+std::string scriptDoneText(const char* action, const char* file, size_t keyframes, const std::tm& when) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s %s: %zu keyframe%s, %02d:%02d", action, file, keyframes,
+                  keyframes == 1 ? "" : "s", when.tm_hour, when.tm_min);
+    return text;
+}
+
+std::string scriptFailedText(const char* action, const char* file, const std::string& why) {
+    return std::string("could not ") + action + " " + file + ": " + why;
+}
+
+void saveScriptCommand() {
+    applyPendingValues();
+    std::string why;
+    state.fileRead = true;
+    if (saveScriptFile(kScriptFile, &why) != 0) {
+        sayScriptFileFailure("save", kScriptFile, why);
+        state.note = {scriptFailedText("save", kScriptFile, why), true};
+        return;
+    }
+    state.onDisk.take(timeLine.keyframes);
+    state.note = {scriptDoneText("saved", kScriptFile, timeLine.keyframes.size(), localNow()), false};
+}
+
+void loadScriptCommand() {
+    applyPendingValues();
+    std::string why;
+    state.fileRead = true;
+    if (!loadScriptFile(kScriptFile, &why)) {
+        state.note = {scriptFailedText("load", kScriptFile, why), true};
+        return;
+    }
+    state.onDisk.take(timeLine.keyframes);
+    state.note = {scriptDoneText("loaded", kScriptFile, timeLine.keyframes.size(), localNow()), false};
+}
+
+const ScriptNote& scriptCommandNote() { return state.note; }
+
+bool listDiffersFromScript() {
+    if (!state.fileRead) readFileAside();
+    return !state.onDisk.matches(timeLine.keyframes);
+}
+
+void resetScriptCommands() { state = ScriptCommands(); }
