@@ -22,6 +22,8 @@ int writeAutosave(std::string* why) {
     return 0;
 }
 
+void resetAutosaveRun() { writtenThisRun = false; }
+
 std::string recoveredAutosaveName(std::time_t when, int pid) {
     std::tm local = {};
     localtime_r(&when, &local);

@@ -23,5 +23,7 @@
 int writeAutosave(std::string* why);
 void saveAutosave();
 
+// Forgets that this run wrote the autosave (for tests).
+void resetAutosaveRun();
 // "script.autosave.recovered-20240517-134501-4242.txt" for that local time and process.
 std::string recoveredAutosaveName(std::time_t when, int pid);

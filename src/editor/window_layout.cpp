@@ -147,7 +147,10 @@ bool windowsInside(const PlaceRect rects[kInterfaceWindowCount], float width, fl
 PlacePoint previewImageSize(float width, float height) {
     if (width >= kPreviewImageWidth && height >= kPreviewImageHeight) return {kPreviewImageWidth, kPreviewImageHeight};
     const float scale = std::max(0.0f, std::min(width / kPreviewImageWidth, height / kPreviewImageHeight));
-    return {std::max(1.0f, std::floor(kPreviewImageWidth * scale)), std::max(1.0f, std::floor(kPreviewImageHeight * scale))};
+    // The side that sets the scale keeps its whole pixels despite the rounding of the division.
+    const float w = std::min(width, std::floor(kPreviewImageWidth * scale + 0.01f));
+    const float h = std::min(height, std::floor(kPreviewImageHeight * scale + 0.01f));
+    return {std::max(1.0f, w), std::max(1.0f, h)};
 }
 
 bool titleBarFits(float width, float height, float titleHeight) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "editor/window_layout.h"
@@ -62,6 +63,111 @@ TEST(FirstRunLayout, SmallAreasKeepTitleBarsInsideAndTheTimelineUncovered) {
         }
         EXPECT_EQ(r[kTimelineWindow].h, kMetrics.timelineHeight) << "the timeline's rows all show at " << sizeText(a);
         EXPECT_EQ(r[kTrackWindow].y + r[kTrackWindow].h, a.h) << "the track along the bottom at " << sizeText(a);
+    }
+}
+
+// From 1280 x 720 up every window keeps its least size, lies inside and
+// stays apart; the preview keeps the image's aspect however it is scaled.
+TEST(FirstRunLayout, FromTheSmallestCommonScreenUpNoWindowIsOverAnother) {
+    const Area areas[] = {{1280, 720}, {1366, 768}, {1280, 800}, {1440, 900}, {1536, 864},
+                          {1280, 1024}, {2560, 720}, {1600, 900}, {1920, 1080}};
+    for (const Area& a : areas) {
+        PlaceRect r[kInterfaceWindowCount];
+        firstRunLayout(a.w, a.h, kMetrics, r);
+        EXPECT_TRUE(windowsApart(r)) << sizeText(a);
+        EXPECT_TRUE(windowsInside(r, a.w, a.h)) << sizeText(a);
+        EXPECT_GE(r[kTimelineWindow].w, kMetrics.timelineWidth) << sizeText(a);
+        EXPECT_EQ(r[kTimelineWindow].h, kMetrics.timelineHeight) << sizeText(a);
+        for (int v : {kKeyframeValuesWindow, kCurrentValuesWindow}) {
+            EXPECT_EQ(r[v].w, kMetrics.valuesWidth) << kNames[v] << " at " << sizeText(a);
+            EXPECT_EQ(r[v].h, kMetrics.valuesHeight) << kNames[v] << " at " << sizeText(a);
+        }
+        EXPECT_GE(r[kTrackWindow].h, kMetrics.trackMinHeight) << sizeText(a);
+        const float imageW = r[kPreviewWindow].w - (kMetrics.previewWidth - kPreviewImageWidth);
+        const float imageH = r[kPreviewWindow].h - (kMetrics.previewHeight - kPreviewImageHeight);
+        EXPECT_NEAR(imageW * kPreviewImageHeight / kPreviewImageWidth, imageH, 2.0f) << "aspect at " << sizeText(a);
+    }
+}
+
+bool sameRects(const PlaceRect a[kInterfaceWindowCount], const PlaceRect b[kInterfaceWindowCount]) {
+    for (int i = 0; i < kInterfaceWindowCount; ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].w != b[i].w || a[i].h != b[i].h) return false;
+    return true;
+}
+
+// A resize places the windows from the arrangement as it was made, so going
+// back to its size gives back its places exactly.
+TEST(Relayout, ScalesTheArrangementOrTakesTheFirstRunAndComesBackToTheSamePlaces) {
+    PlaceRect firstBig[kInterfaceWindowCount], firstSmall[kInterfaceWindowCount];
+    firstRunLayout(1920, 1080, kMetrics, firstBig);
+    firstRunLayout(1280, 720, kMetrics, firstSmall);
+    // A user's own arrangement at 2560 x 1440: the preview on the right, the rest in a column.
+    const PlaceRect own[kInterfaceWindowCount] = {
+        {0, 0, 700, 200}, {1000, 0, 1560, 900}, {0, 210, 320, 500}, {330, 210, 320, 500}, {0, 1000, 2560, 440}};
+    const PlaceRect crowded[kInterfaceWindowCount] = {
+        {10, 10, 520, 150}, {540, 10, 930, 740}, {10, 170, 250, 380}, {280, 170, 250, 380}, {10, 770, 1460, 300}};
+    struct Case {
+        const char* rule;
+        const PlaceRect* from;
+        Area made;
+        Area to;
+        const PlaceRect* expected;  // nullptr: the arrangement scaled in proportion
+    };
+    const Case cases[] = {
+        {"the first-run layout becomes the new size's first-run layout", firstBig, {1920, 1080}, {1280, 720},
+         firstSmall},
+        {"back at its own size: the same places", firstBig, {1920, 1080}, {1920, 1080}, firstBig},
+        {"a user's arrangement scaled where it fits", own, {2560, 1440}, {1920, 1080}, nullptr},
+        {"a user's arrangement back at its size", own, {2560, 1440}, {2560, 1440}, own},
+        {"an arrangement whose windows would overlap scaled: the first-run layout", crowded, {1920, 1080},
+         {1280, 720}, firstSmall},
+        {"and back: its own places", crowded, {1920, 1080}, {1920, 1080}, crowded},
+    };
+    for (const Case& c : cases) {
+        PlaceRect out[kInterfaceWindowCount];
+        relayout(c.from, c.made.w, c.made.h, c.to.w, c.to.h, kMetrics, out);
+        if (c.expected) {
+            EXPECT_TRUE(sameRects(out, c.expected)) << c.rule;
+        } else {
+            const float sx = c.to.w / c.made.w, sy = c.to.h / c.made.h;
+            for (int i = 0; i < kInterfaceWindowCount; ++i) {
+                EXPECT_NEAR(out[i].x, c.from[i].x * sx, 1.0f) << c.rule << ": " << kNames[i];
+                EXPECT_NEAR(out[i].y, c.from[i].y * sy, 1.0f) << c.rule << ": " << kNames[i];
+                EXPECT_GE(out[i].w, std::floor(c.from[i].w * sx)) << c.rule << ": " << kNames[i];
+            }
+            EXPECT_EQ(out[kKeyframeValuesWindow].w, kMetrics.valuesWidth) << "never below what the sliders need";
+        }
+        EXPECT_TRUE(windowsApart(out)) << c.rule;
+        EXPECT_TRUE(windowsInside(out, c.to.w, c.to.h)) << c.rule;
+    }
+}
+
+TEST(PreviewImage, WholeAndScaledDownWithItsAspectWhereTheWindowIsSmaller) {
+    const struct {
+        Area room;
+        PlacePoint shown;
+    } cases[] = {
+        {{1200, 675}, {1200, 675}}, {{2000, 2000}, {1200, 675}}, {{858, 483}, {858, 482}},
+        {{600, 675}, {600, 337}},   {{1200, 300}, {533, 300}},   {{0, 0}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        const PlacePoint shown = previewImageSize(c.room.w, c.room.h);
+        EXPECT_EQ(shown.x, c.shown.x) << sizeText(c.room);
+        EXPECT_EQ(shown.y, c.shown.y) << sizeText(c.room);
+    }
+}
+
+TEST(NoticePlace, InsideThePreviewBelowItsTitleBar) {
+    const PlaceRect preview = {0, 0, 787, 469};
+    for (bool right : {false, true}) {
+        for (Area size : {Area{520, 190}, Area{2000, 2000}}) {
+            const PlaceRect n = noticePlace(preview, size.w, size.h, right, kMetrics);
+            EXPECT_GE(n.x, preview.x) << right;
+            EXPECT_GE(n.y, preview.y + kMetrics.titleHeight) << right;
+            EXPECT_LE(n.x + n.w, preview.x + preview.w) << right;
+            EXPECT_LE(n.y + n.h, preview.y + preview.h) << right;
+            EXPECT_LE(n.w, size.w);
+        }
     }
 }
 
