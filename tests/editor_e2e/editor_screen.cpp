@@ -181,9 +181,14 @@ Rect valueSlider(const Rect& window, int index) {
 }
 
 Rect previewImage(const Rect& window) {
+    const int roomW = window.w - 2 * kPadding;
+    const int roomH = window.h - kContentTop - kPadding;
     Rect r{window.x + kPadding, window.y + kContentTop, 1200, 675};
-    r.w = std::min(r.w, window.w - 2 * kPadding);
-    r.h = std::min(r.h, window.h - kContentTop - kPadding);
+    if (roomW >= 1200 && roomH >= 675) return r;
+    // Scaled down whole, its aspect kept, in whole pixels.
+    const double scale = std::min(roomW / 1200.0, roomH / 675.0);
+    r.w = std::min(roomW, (int)std::floor(1200.0 * scale + 0.01));
+    r.h = std::min(roomH, (int)std::floor(675.0 * scale + 0.01));
     return r;
 }
 

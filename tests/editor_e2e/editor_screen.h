@@ -97,7 +97,8 @@ Rect timelineRow(const Layout& layout, TimelineRow row);
 Rect fullWidthSlider(const Layout& layout, TimelineRow row);
 // Value slider 0..17 of a values window: two rows of nine, 18 x 160, 8 apart.
 Rect valueSlider(const Rect& window, int index);
-// The image inside "Preview Window" (1200 x 675, cut to the window).
+// The image inside "Preview Window": 1200 x 675, or the whole frame scaled
+// down with its aspect kept where the window is smaller.
 Rect previewImage(const Rect& window);
 
 // The rows of "Track Window" across its content width: the ruler, the

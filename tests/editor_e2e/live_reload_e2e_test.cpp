@@ -55,8 +55,12 @@ std::string fragmentOf(const Colour& c) {
 const Colour kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlue = {0, 0, 255}, kYellow = {255, 255, 0};
 const Colour kMagenta = {255, 0, 255}, kCyan = {0, 255, 255}, kWhite = {255, 255, 255};
 
-// "Shader Log" below the timeline and value windows, clear of the resting point.
-const Rect kLogWindow = {10, 560, 520, 120};
+// "Shader Log" opens over the preview's lower left: 520 x 190, 8 pixels in
+// from the preview window's edges, below the compact layout's scaled image.
+Rect logWindowOver(const Rect& preview) {
+    return {preview.x + 8, preview.bottom() - 8 - 190, 520, 190};
+}
+const Rect kLogWindow = logWindowOver(compactLayout().preview);
 
 enum class Save { InPlace, RenameOver, DeleteAndCreate };
 
@@ -86,10 +90,13 @@ std::string pngOf(const Scratch& s, const Colour& c) {
 
 bool logShown(const Image& image) {
     Image::Pixel title = image.at(kLogWindow.right() - 4, kLogWindow.y + 3);
-    return near(title, shade::kTitle) || near(title, shade::kTitleActive);
+    return near(title, shade::kTitle, 4) || near(title, shade::kTitleActive);
 }
 
-bool logGone(const Image& image) { return near(image.at(kLogWindow.right() - 4, kLogWindow.y + 3), shade::kClear); }
+// Closed, the preview window's own background shows there again.
+bool logGone(const Image& image) {
+    return near(image.at(kLogWindow.right() - 4, kLogWindow.y + 3), shade::kWindowBackground, 4);
+}
 
 struct Step {
     const char* what;
@@ -112,10 +119,7 @@ TEST(EditorLiveReload, SavedShadersAndImagesShowWithoutARestart) {
     s.write("shaders/SimpleTexture.flsl", kWhiteOverlay);
     s.write("textures/code.png", magenta);
     const Layout layout = compactLayout();
-    char logIni[160];
-    snprintf(logIni, sizeof logIni, "[Window][Shader Log]\nPos=%d,%d\nSize=%d,%d\nCollapsed=0\n\n", kLogWindow.x,
-             kLogWindow.y, kLogWindow.w, kLogWindow.h);
-    s.write("imgui.ini", iniText(layout) + logIni);
+    s.write("imgui.ini", iniText(layout));
 
     Program p(x, s, {"-editor"});
     EditorScreen e(x, p, layout);
@@ -132,16 +136,16 @@ TEST(EditorLiveReload, SavedShadersAndImagesShowWithoutARestart) {
     const Step steps[] = {
         {"written in place", "shaders/main.flsl", fragmentOf(kGreen), Save::InPlace, kGreen, ""},
         {"a compile error keeps the last picture", "shaders/main.flsl", kBroken, Save::InPlace, kGreen,
-         "\nmain.flsl"},
+         "shaders/main.flsl:2:"},
         {"fixed by renaming a temporary over it", "shaders/main.flsl", fragmentOf(kBlue), Save::RenameOver, kBlue,
          ""},
-        {"broken by a rename", "shaders/main.flsl", kBroken, Save::RenameOver, kBlue, "\nmain.flsl"},
+        {"broken by a rename", "shaders/main.flsl", kBroken, Save::RenameOver, kBlue, "shaders/main.flsl:2:"},
         {"fixed by deleting and creating", "shaders/main.flsl", fragmentOf(kYellow), Save::DeleteAndCreate, kYellow,
          ""},
         {"the shader samples code.png", "shaders/main.flsl", kSampleCode, Save::InPlace, kMagenta, ""},
         {"code.png written in place", "textures/code.png", cyan, Save::InPlace, kCyan, ""},
         {"code.png undecodable", "textures/code.png", "no picture here", Save::InPlace, kCyan,
-         "Could not decode textures/code.png: "},
+         "Could not decode textures/code.png: the file is no image of a kind that can be read"},
         {"code.png renamed over", "textures/code.png", white, Save::RenameOver, kWhite, ""},
     };
     for (const Step& step : steps) {
@@ -153,7 +157,8 @@ TEST(EditorLiveReload, SavedShadersAndImagesShowWithoutARestart) {
             EXPECT_TRUE(near(image.at(px, py), step.shown)) << describe(image.at(px, py));
             ASSERT_TRUE(p.running()) << p.errors();
             const char* keep = std::getenv("PD_SHADER_LOG_SCREENSHOT");
-            if (keep && *keep && step.logged[0] == '\n') {
+            const bool driverLog = std::string(step.logged).rfind("shaders/", 0) == 0;
+            if (keep && *keep && driverLog) {
                 char id[32];
                 snprintf(id, sizeof id, "0x%lx", e.window());
                 EXPECT_EQ(x.run({"import", "-window", id, keep}, nullptr, 60), 0);
@@ -164,8 +169,9 @@ TEST(EditorLiveReload, SavedShadersAndImagesShowWithoutARestart) {
             std::string copied;
             ASSERT_EQ(x.run({"xclip", "-o", "-selection", "clipboard"}, &copied, 60), 0);
             EXPECT_NE(copied.find(step.logged), std::string::npos) << copied;
-            if (step.logged[0] == '\n') {
-                EXPECT_NE(copied.find("error"), std::string::npos) << "the driver's log first: " << copied;
+            if (driverLog) {
+                EXPECT_EQ(copied.rfind(step.logged, 0), 0u) << "the file and the line first: " << copied;
+                EXPECT_NE(copied.find("error"), std::string::npos) << "then the driver's words: " << copied;
             }
             EXPECT_NE(p.errors().find(std::string("Shader Log: ") + copied), std::string::npos)
                 << "told on standard error too: " << p.errors();

@@ -76,11 +76,11 @@ TEST(SessionEnd, EveryEndAfterAnEditWritesTheEditToTheAutosave) {
     }
 }
 
-// The notice window's title bar, searched up a column near the client
-// area's lower left corner, where no window of the compact layout reaches.
-bool showsNotice(const Image& image) {
-    const int x = 120;
-    for (int y = image.height - 1; y > image.height - 200 && y >= 0; --y) {
+// The notice window's title bar, searched up a column near the preview
+// window's lower right, below its image, where the notice opens.
+bool showsNotice(const Image& image, const Rect& preview) {
+    const int x = preview.right() - 8 - 20;
+    for (int y = preview.bottom() - 9; y > preview.bottom() - 160 && y >= 0; --y) {
         Image::Pixel pixel = image.at(x, y);
         if (near(pixel, shade::kTitle, 4) || near(pixel, shade::kTitleActive, 4)) return true;
     }
@@ -91,13 +91,11 @@ bool showsNotice(const Image& image) {
 // standard error and in a window of its own; both still write it at the end.
 TEST(SharedAutosave, ASecondEditorInTheFolderSaysSo) {
     EditorRun first(3.0);
-    // The Track Window beside the preview, so nothing but the notice reaches
-    // the lower left corner where it is looked for.
-    first.layout.track = {540, 770, 930, 300};
     std::string why;
     ASSERT_TRUE(first.start("", &why)) << why;
     // Read now: the second editor's window will cover the first one's.
-    EXPECT_FALSE(showsNotice(first.e->picture())) << "no notice in the first";
+    const Rect preview = first.layout.preview;
+    EXPECT_FALSE(showsNotice(first.e->picture(), preview)) << "no notice in the first";
 
     e2e::Program second(first.x, first.s, {"-editor"});
     const std::string said = "Another editor (process " + std::to_string(first.p->pid()) +
@@ -109,7 +107,8 @@ TEST(SharedAutosave, ASecondEditorInTheFolderSaysSo) {
     EXPECT_TRUE(contains(second.errors(), said)) << second.errors();
     EditorScreen secondScreen(first.x, second, first.layout);
     ASSERT_TRUE(secondScreen.start(kFrameBound)) << secondScreen.why();
-    EXPECT_TRUE(secondScreen.waitForPicture(showsNotice, kFrameBound)) << "the notice in the second editor";
+    EXPECT_TRUE(secondScreen.waitForPicture([&](const Image& i) { return showsNotice(i, preview); }, kFrameBound))
+        << "the notice in the second editor";
     EXPECT_FALSE(contains(first.p->errors(), "Another editor")) << first.p->errors();
 
     ASSERT_TRUE(first.x.focus(secondScreen.window()));
