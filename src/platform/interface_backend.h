@@ -13,6 +13,9 @@ void interfaceBackendShutdown();
 // Feeds one event to the interface's input state (mouse, wheel, keys, text).
 void interfaceBackendProcessEvent(const WindowEvent& event);
 // Display size, frame time, mouse position and cursor shape for a new frame.
+// The position is the binding's, unless a motion event came later than what
+// the binding could read: a pointer warped to a place (by a tool or a remote
+// desktop, during a drag too) is taken from its motion events.
 void interfaceBackendNewFrame();
 // True in the frame whose left-button press the system counted as the second
 // click of a double click. The system times clicks as they arrive, so this
