@@ -111,6 +111,11 @@ void relayout(const PlaceRect from[kInterfaceWindowCount], float fromWidth, floa
     PlaceRect firstRun[kInterfaceWindowCount];
     if (fromWidth > 0.0f && fromHeight > 0.0f) {
         firstRunLayout(fromWidth, fromHeight, m, firstRun);
+        if (!sameRects(from, firstRun) && windowsApart(from) && windowsInside(from, width, height)) {
+            // A user's own arrangement that still fits stays as it is.
+            for (int i = 0; i < kInterfaceWindowCount; ++i) out[i] = from[i];
+            return;
+        }
         if (!sameRects(from, firstRun)) {
             const float sx = width / fromWidth;
             const float sy = height / fromHeight;

@@ -13,9 +13,10 @@
 //
 // relayout places them for a new client area: an arrangement that is the
 // first-run layout of its area becomes the first-run layout of the new one;
-// a user's own arrangement is scaled in proportion where the scaled windows
-// keep their least sizes, lie inside and stay apart, else the first-run
-// layout of the new area is taken. Scaling always starts from the
+// a user's own arrangement stays as it is where it still lies inside, apart,
+// else is scaled in proportion where the scaled windows keep their least
+// sizes, lie inside and stay apart, else the first-run layout of the new
+// area is taken. Scaling always starts from the
 // arrangement as the user made it, so going back to its area gives back its
 // places exactly.
 //

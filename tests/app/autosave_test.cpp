@@ -19,8 +19,7 @@
 #include "app/autosave.h"
 #include "app/periodic_autosave.h"
 #include "app/playback_clock.h"
-#include "timeline/script_file.h"
-#include "timeline/timeline.h"
+#include "../timeline/timeline_fixture.h"
 
 namespace {
 
@@ -35,24 +34,6 @@ std::string readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-Keyframe key(float time, float value) {
-    Keyframe k;
-    k.time = time;
-    for (float& v : k.values) v = value;
-    return k;
-}
-
-// The text the list saves to.
-std::string listText() {
-    FILE* f = tmpfile();
-    saveScript(f);
-    std::string text(ftell(f), '\0');
-    rewind(f);
-    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
-    fclose(f);
-    return text;
-}
-
 // Each test works in a folder of its own, as the program's working directory.
 class AutosaveOnDisk : public ::testing::Test {
 protected:
@@ -62,7 +43,7 @@ protected:
         ASSERT_EQ(getcwd(previous, sizeof previous), previous);
         ASSERT_EQ(chdir(dir.c_str()), 0);
         playbackClock.editorMode = true;
-        timeLine.keyframes = {key(0.0f, 0.5f), key(3.0f, 0.5f)};
+        timeLine.keyframes = {keyAt(0.0f, 0.5f), keyAt(3.0f, 0.5f)};
         currentKeyframe = 0;
         resetPeriodicAutosave();
         resetAutosaveRun();
@@ -101,7 +82,7 @@ TEST_F(AutosaveOnDisk, AChangeIsWrittenWithinTheSpacingAndNothingWhileUnchanged)
     for (const Step& s : steps) {
         if (s.changeTo >= 0.0f) {
             timeLine.keyframes[0].values[0] = s.changeTo;
-            texts[s.changeTo == 0.25f ? kFirst : kSecond] = listText();
+            texts[s.changeTo == 0.25f ? kFirst : kSecond] = savedScriptText();
         }
         struct stat before = {};
         ASSERT_EQ(stat("script.autosave.txt", &before), 0) << s.what;
@@ -138,8 +119,8 @@ TEST_F(AutosaveOnDisk, ARefusedExitAutosaveGoesToARecoveredFileNamedOnStandardEr
     writeFile("script.autosave.txt", "2\n0.00\t0.5\n3.00\t0.5\n");
     ASSERT_EQ(chown("script.autosave.txt", kUser, kUser), 0);
     ASSERT_EQ(chmod("script.autosave.txt", 0444), 0);
-    timeLine.keyframes = {key(0.0f, 0.1f), key(1.5f, 0.9f), key(3.0f, 0.1f)};
-    const std::string edited = listText();
+    timeLine.keyframes = {keyAt(0.0f, 0.1f), keyAt(1.5f, 0.9f), keyAt(3.0f, 0.1f)};
+    const std::string edited = savedScriptText();
 
     const std::string errors = dir + "/errors.txt";
     const pid_t pid = exitAutosaveAsUser(errors);

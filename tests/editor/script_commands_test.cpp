@@ -13,16 +13,9 @@
 
 #include "editor/script_commands.h"
 #include "timeline/pending_values.h"
-#include "timeline/timeline.h"
+#include "../timeline/timeline_fixture.h"
 
 namespace {
-
-Keyframe key(float time, float value) {
-    Keyframe k;
-    k.time = time;
-    for (float& v : k.values) v = value;
-    return k;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,7 +33,7 @@ protected:
         dir = mkdtemp(pattern);
         ASSERT_EQ(getcwd(previous, sizeof previous), previous);
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        timeLine.keyframes = {key(0.0f, 0.5f), key(3.0f, 0.5f)};
+        timeLine.keyframes = {keyAt(0.0f, 0.5f), keyAt(3.0f, 0.5f)};
         currentKeyframe = 1;
         applyPendingValues();
         resetScriptCommands();
@@ -83,7 +76,7 @@ TEST_F(ScriptCommands, AFailedSaveSaysWhyAndKeepsTheMark) {
 TEST_F(ScriptCommands, TheMarkComparesWithTheFileAsTheEditorFindsIt) {
     std::ofstream("script.txt") << "2\n0.00\t0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5\n"
                                    "3.00\t0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5\n";
-    timeLine.keyframes = {key(0.0f, 0.5f), key(1.0f, 0.2f), key(3.0f, 0.5f)};
+    timeLine.keyframes = {keyAt(0.0f, 0.5f), keyAt(1.0f, 0.2f), keyAt(3.0f, 0.5f)};
     EXPECT_TRUE(listDiffersFromScript());
     EXPECT_EQ(timeLine.keyframes.size(), 3u) << "reading the file aside leaves the list alone";
     EXPECT_TRUE(scriptCommandNote().text.empty()) << "nothing said before a save or load";

@@ -118,6 +118,7 @@ TEST(Relayout, ScalesTheArrangementOrTakesTheFirstRunAndComesBackToTheSamePlaces
          firstSmall},
         {"back at its own size: the same places", firstBig, {1920, 1080}, {1920, 1080}, firstBig},
         {"a user's arrangement scaled where it fits", own, {2560, 1440}, {1920, 1080}, nullptr},
+        {"a user's arrangement that still fits stays as it is", crowded, {1920, 1080}, {1480, 1080}, crowded},
         {"a user's arrangement back at its size", own, {2560, 1440}, {2560, 1440}, own},
         {"an arrangement whose windows would overlap scaled: the first-run layout", crowded, {1920, 1080},
          {1280, 720}, firstSmall},

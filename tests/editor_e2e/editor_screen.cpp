@@ -162,6 +162,21 @@ std::string iniText(const Layout& layout) {
     return text;
 }
 
+std::vector<NamedWindow> windowsOf(const Layout& layout) {
+    return {{"Timeline Window", layout.timeline},
+            {"Preview Window", layout.preview},
+            {"Keyframe Values Window", layout.keyframeValues},
+            {"Current Values Window", layout.currentValues},
+            {"Track Window", layout.track}};
+}
+
+std::string placementText(const NamedWindow& w) {
+    return "[Window][" + std::string(w.name) + "]\nPos=" + std::to_string(w.rect.x) + "," + std::to_string(w.rect.y) +
+           "\nSize=" + std::to_string(w.rect.w) + "," + std::to_string(w.rect.h) + "\n";
+}
+
+bool isTitle(const e2e::Image::Pixel& p) { return near(p, shade::kTitle) || near(p, shade::kTitleActive); }
+
 Rect timelineRow(const Layout& layout, TimelineRow row) {
     const Rect& w = layout.timeline;
     return Rect{w.x + kPadding, w.y + kContentTop + kRowStep * row, w.w - 2 * kPadding, kFrameHeight};

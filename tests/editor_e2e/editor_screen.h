@@ -89,6 +89,16 @@ Layout wideLayout();
 // What the program chooses itself at 1920 x 1080 when there is no "imgui.ini".
 Layout firstRunLayout();
 std::string iniText(const Layout& layout);
+// The five windows of a layout with their titles, in the order the editor draws them.
+struct NamedWindow {
+    const char* name;
+    Rect rect;
+};
+std::vector<NamedWindow> windowsOf(const Layout& layout);
+// A window's entry as "imgui.ini" holds it: "[Window][name]", Pos and Size lines.
+std::string placementText(const NamedWindow& window);
+// A title bar's colour, the window focused or not.
+bool isTitle(const e2e::Image::Pixel& pixel);
 
 // The rows of "Timeline Window".
 enum TimelineRow { kPlaybackSlider = 0, kPlaybackButtons, kIndexSlider, kKeyframeTimeSlider, kKeyframeButtons };

@@ -18,34 +18,14 @@ using e2e::Scratch;
 using e2e::XServer;
 using namespace editor_e2e;
 
-struct Named {
-    const char* name;
-    Rect rect;
-};
-
-std::vector<Named> windowsOf(const Layout& layout) {
-    return {{"Timeline Window", layout.timeline},
-            {"Preview Window", layout.preview},
-            {"Keyframe Values Window", layout.keyframeValues},
-            {"Current Values Window", layout.currentValues},
-            {"Track Window", layout.track}};
-}
-
-bool isTitle(const Image::Pixel& p) { return near(p, shade::kTitle) || near(p, shade::kTitleActive); }
-
 // Every window's title bar where the layout puts it.
 void expectTitleBars(const Image& image, const Layout& layout, const char* when) {
-    for (const Named& w : windowsOf(layout))
+    for (const NamedWindow& w : windowsOf(layout))
         EXPECT_TRUE(isTitle(image.at(w.rect.right() - 4, w.rect.y + 3)))
             << w.name << " " << when << ": " << describe(image.at(w.rect.right() - 4, w.rect.y + 3));
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string placement(const Named& w) {
-    return "[Window][" + std::string(w.name) + "]\nPos=" + std::to_string(w.rect.x) + "," + std::to_string(w.rect.y) +
-           "\nSize=" + std::to_string(w.rect.w) + "," + std::to_string(w.rect.h) + "\n";
-}
 
 // Columns of the track's body that show the waveform's colour.
 int waveformColumns(const Image& image, const Rect& body, int height) {
@@ -150,7 +130,7 @@ TEST(EditorLayout, FirstRunMaximisedWithFiveWindowsApart) {
     ASSERT_TRUE(x.key("Escape"));
     ASSERT_EQ(p.waitForExit(kExitBound), 0) << p.errors();
     const std::string ini = s.read("imgui.ini");
-    for (const Named& w : windowsOf(layout)) EXPECT_TRUE(contains(ini, placement(w))) << w.name << ":\n" << ini;
+    for (const NamedWindow& w : windowsOf(layout)) EXPECT_TRUE(contains(ini, placementText(w))) << w.name << ":\n" << ini;
 }
 
 // The window shrunk to a few pixels, then grown again: every window is back
@@ -193,7 +173,7 @@ TEST(EditorLayout, ATinyWindowKeepsEveryTitleBarReachable) {
     ASSERT_TRUE(x.key("Escape"));
     ASSERT_EQ(p.waitForExit(kExitBound), 0) << p.errors();
     const std::string ini = s.read("imgui.ini");
-    for (const Named& w : windowsOf(layout)) EXPECT_TRUE(contains(ini, placement(w))) << w.name << ":\n" << ini;
+    for (const NamedWindow& w : windowsOf(layout)) EXPECT_TRUE(contains(ini, placementText(w))) << w.name << ":\n" << ini;
 }
 
 }  // namespace

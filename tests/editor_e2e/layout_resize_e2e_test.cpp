@@ -21,24 +21,9 @@ using e2e::Scratch;
 using e2e::XServer;
 using namespace editor_e2e;
 
-struct Named {
-    const char* name;
-    Rect rect;
-};
-
-std::vector<Named> windowsOf(const Layout& layout) {
-    return {{"Timeline Window", layout.timeline},
-            {"Preview Window", layout.preview},
-            {"Keyframe Values Window", layout.keyframeValues},
-            {"Current Values Window", layout.currentValues},
-            {"Track Window", layout.track}};
-}
-
-bool isTitle(const Image::Pixel& p) { return near(p, shade::kTitle) || near(p, shade::kTitleActive); }
-
 // Every title bar at its place, reaching to its window's right edge and no further.
 bool titleBarsAt(const Image& image, const Layout& layout, std::string* why) {
-    for (const Named& w : windowsOf(layout)) {
+    for (const NamedWindow& w : windowsOf(layout)) {
         const Rect& r = w.rect;
         if (!isTitle(image.at(r.right() - 4, r.y + 3)) || !isTitle(image.at(r.x + 30, r.y + 3)) ||
             (r.right() + 1 < image.width && isTitle(image.at(r.right() + 1, r.y + 3)))) {
@@ -66,11 +51,6 @@ Layout layoutAt1280x720() {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string placement(const Named& w) {
-    return "[Window][" + std::string(w.name) + "]\nPos=" + std::to_string(w.rect.x) + "," + std::to_string(w.rect.y) +
-           "\nSize=" + std::to_string(w.rect.w) + "," + std::to_string(w.rect.h) + "\n";
-}
 
 TEST(EditorResize, ApartAtTheSmallerSizeAndBackInPlaceAfter) {
     XServer x;
@@ -113,7 +93,7 @@ TEST(EditorResize, ApartAtTheSmallerSizeAndBackInPlaceAfter) {
     ASSERT_TRUE(x.key("Escape"));
     ASSERT_EQ(p.waitForExit(kExitBound), 0) << p.errors();
     const std::string ini = s.read("imgui.ini");
-    for (const Named& w : windowsOf(big)) EXPECT_TRUE(contains(ini, placement(w))) << w.name << ":\n" << ini;
+    for (const NamedWindow& w : windowsOf(big)) EXPECT_TRUE(contains(ini, placementText(w))) << w.name << ":\n" << ini;
 }
 
 // The frame as a picture the test can read: left half red, right half
