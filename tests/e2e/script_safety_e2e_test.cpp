@@ -85,7 +85,9 @@ TEST(FirstEditorRun, RunShRefusesAnEditorWithoutADisplay) {
 
 // A damaged autosave is told once at start-up, and after the run its bytes
 // are in "script.autosave.txt.bak" whether or not the exit autosave could
-// write; a failed exit autosave is said too.
+// write, unless its user could neither read nor write it: then they stay in
+// the file itself, untouched, and the keyframes go to a recovered file beside
+// it. A failed exit autosave is said too.
 TEST(DamagedAutosave, ToldAtStartUpAndKeptAsTheBackup) {
     const std::string good = e2e::scriptText({0.0f, 1.0f, 3.0f});
     const int kFolder = -1;
@@ -96,6 +98,7 @@ TEST(DamagedAutosave, ToldAtStartUpAndKeptAsTheBackup) {
         bool asUser;           // the editor runs as an unprivileged user who owns the folder
         const char* told;      // what standard error says at start-up; null for nothing
         const char* saveSays;  // what it says when the exit autosave fails; null when it succeeds
+        bool backedUp = true;  // the old bytes in the backup; else in the file itself
     };
     const Case cases[] = {
         {"a good autosave: nothing told, still backed up", good, 0644, false, nullptr, nullptr},
@@ -106,7 +109,7 @@ TEST(DamagedAutosave, ToldAtStartUpAndKeptAsTheBackup) {
         {"a folder in its place", "", kFolder, false, "could not be read (not a regular file)", "not a regular file"},
         {"unreadable for its user (write-only)", good, 0200, true, "could not be read (Permission denied)", nullptr},
         {"neither readable nor writable for its user", good, 0000, true, "could not be read (Permission denied)",
-         "Permission denied"},
+         "Permission denied", false},
     };
     for (const Case& c : cases) {
         XServer x;
@@ -142,8 +145,13 @@ TEST(DamagedAutosave, ToldAtStartUpAndKeptAsTheBackup) {
         if (c.mode == kFolder) {
             struct stat st;
             EXPECT_TRUE(stat(autosave.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << c.name << ": the folder stays";
-        } else {
+        } else if (c.backedUp) {
             EXPECT_EQ(s.read("script.autosave.txt.bak"), c.bytes) << c.name << ": the backup holds the old bytes";
+        } else {
+            EXPECT_EQ(s.read("script.autosave.txt"), c.bytes) << c.name << ": the file keeps its bytes";
+            EXPECT_FALSE(s.exists("script.autosave.txt.bak")) << c.name << ": no second name of the file";
+            EXPECT_EQ(occurrences(errors, "the keyframes were saved to \"script.autosave.recovered-"), 1)
+                << c.name << ": the recovered file is named\n" << errors;
         }
     }
 }
