@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/capture.h"
-#include "app/capture_options.h"
+#include "capture/capture_options.h"
+#include "capture/frame_times.h"
 #include "common/error_text.h"
 #include "platform/video_pipe.h"
 

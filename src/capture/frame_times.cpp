@@ -1,0 +1,17 @@
+#include "capture/frame_times.h"
+
+#include "app/playback_clock.h"
+
+int captureFrameCount(double musicLength, int fps, double from, double to) {
+    int i = 0;
+    for (;;) {
+        double next = from + (double)(i + 1) / (double)fps;
+        if (reachedEndOfMusic(from + (double)i / (double)fps, musicLength) || (to >= 0.0 && next >= to)) break;
+        ++i;
+    }
+    return i + 1;
+}
+
+double captureFrameTime(const CaptureOptions& options, int frame) {
+    return options.fromSeconds + (double)frame / (double)options.fps;
+}
