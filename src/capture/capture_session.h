@@ -13,6 +13,7 @@ struct CaptureSession {
     FrameWriter writer;
 };
 
-// Ends the capture at once with nothing written: ffmpeg stopped and its
-// temporary file removed.
+// Ends the capture at once with nothing written: ffmpeg killed, the writer
+// thread ended (a frame in the middle of its write is dropped), then the
+// pipe closed and its temporary file removed.
 void abandonCaptureSession(CaptureSession* session);

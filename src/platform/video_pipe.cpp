@@ -274,3 +274,7 @@ void abandonVideoPipe(VideoPipe* pipe) {
     unlink(pipe->temporaryPath.c_str());
     closeLog(pipe);
 }
+
+void interruptVideoPipe(const VideoPipe* pipe) {
+    if (pipe->pid > 0) kill(pipe->pid, SIGKILL);
+}

@@ -68,4 +68,9 @@ int closeVideoPipeAside(VideoPipe* pipe, std::string* keptPath, char* error, siz
 // 1, 2, ...; a name without an extension gets ".partial" at its end.
 std::string videoPartialPath(const std::string& outputPath, int attempt);
 // Stops ffmpeg and removes the temporary file: no output, no message.
+// Closes the input: no thread may be writing to it any more.
 void abandonVideoPipe(VideoPipe* pipe);
+// Ends ffmpeg at once and leaves the rest to abandonVideoPipe: a write under
+// way on another thread fails now (its reader is gone) instead of blocking,
+// and the input stays open until that thread has stopped.
+void interruptVideoPipe(const VideoPipe* pipe);
