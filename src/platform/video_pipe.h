@@ -10,10 +10,14 @@
 // frames run past the music), its index at the front so that it plays while
 // it downloads.
 //
-// ffmpeg writes to a temporary name in the output's folder. closeVideoPipe
-// ends the input, waits for ffmpeg to finalise the file, and renames it to
-// the output name only when ffmpeg succeeded; on any failure the temporary
-// file is removed and the output name is left as it was. ffmpeg runs in its
+// ffmpeg writes to a temporary file in the output's folder, made here
+// exclusively and never through a link (a name that exists, a planted link
+// above all, is passed over for the next), and reached by ffmpeg only
+// through the descriptor this process opened, never by its name.
+// closeVideoPipe ends the input, waits for ffmpeg to finalise the file, and
+// renames it to the output name only when ffmpeg succeeded and the name still
+// is that file; on any failure the temporary file is removed and the output
+// name is left as it was. ffmpeg runs in its
 // own process group, so a Ctrl+C at the terminal reaches only this program,
 // which can then close the pipe in order.
 //
@@ -41,14 +45,16 @@ struct VideoPipe {
     pid_t pid;         // ffmpeg; 0 when not running
     int input;         // its standard input; -1 when closed
     int log;           // its standard error, an unlinked temporary file; -1 when none
+    int file;          // the temporary file, as made here; -1 when closed
     std::string temporaryPath;
     std::string outputPath;
     std::string audioPath;
 };
 
-// The path ffmpeg writes to: a hidden name beside `outputPath`, unique to
-// this process, always with a folder part so that it never reads as an option.
-std::string videoTemporaryPath(const std::string& outputPath, int processId);
+// The temporary file's name: hidden, beside `outputPath`, unique to this
+// process and to the attempt (1, 2, ... while names are taken), always with a
+// folder part so that it never reads as an option.
+std::string videoTemporaryPath(const std::string& outputPath, int processId, int attempt = 1);
 
 // 0 with ffmpeg running and the temporary file made; -1 (nothing left
 // behind) when the output's folder takes no file or ffmpeg cannot be started.

@@ -187,15 +187,19 @@ TEST(CaptureFrameCount, TheStretchFromAndTo) {
 TEST(VideoTemporaryPath, BesideTheOutputHiddenAndNeverAnOption) {
     struct Case {
         const char* output;
+        int attempt;
         const char* temporary;
     } cases[] = {
-        {"out.mp4", "./.out.mp4.42.part"},
-        {"-out.mp4", "./.-out.mp4.42.part"},
-        {"videos/out.mp4", "videos/.out.mp4.42.part"},
-        {"/tmp/a b/out.mp4", "/tmp/a b/.out.mp4.42.part"},
-        {"/out.mp4", "/.out.mp4.42.part"},
+        {"out.mp4", 1, "./.out.mp4.42.part"},
+        {"-out.mp4", 1, "./.-out.mp4.42.part"},
+        {"videos/out.mp4", 1, "videos/.out.mp4.42.part"},
+        {"/tmp/a b/out.mp4", 1, "/tmp/a b/.out.mp4.42.part"},
+        {"/out.mp4", 1, "/.out.mp4.42.part"},
+        // the next names, when the first is taken
+        {"out.mp4", 2, "./.out.mp4.42-2.part"},
+        {"videos/out.mp4", 17, "videos/.out.mp4.42-17.part"},
     };
-    for (const Case& c : cases) EXPECT_EQ(videoTemporaryPath(c.output, 42), c.temporary);
+    for (const Case& c : cases) EXPECT_EQ(videoTemporaryPath(c.output, 42, c.attempt), c.temporary);
 }
 
 }  // namespace

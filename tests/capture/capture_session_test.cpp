@@ -38,14 +38,13 @@ bool openStalledPipe(VideoPipe* pipe, const std::string& temporaryPath) {
         close(fds[1]);
         return false;
     }
-    int file = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (file >= 0) close(file);
     pipe->pid = pid;
     pipe->input = fds[1];
     pipe->log = -1;
+    pipe->file = open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     pipe->temporaryPath = temporaryPath;
     pipe->outputPath = temporaryPath + ".mp4";
-    return file >= 0;
+    return pipe->file >= 0;
 }
 
 // Abandoned while the writer is blocked in the middle of a frame: the writer
@@ -75,6 +74,7 @@ TEST(CaptureSession, AbandonedMidFrameTheWriterEndsBeforeThePipeCloses) {
     EXPECT_TRUE(writerEnded) << "the writer still ran when the pipe was closed";
     EXPECT_EQ(session.pipe.input, -1);
     EXPECT_EQ(session.pipe.pid, 0);
+    EXPECT_EQ(session.pipe.file, -1);
     EXPECT_NE(kill(reader, 0), 0) << "the stand-in for ffmpeg still runs";
     EXPECT_NE(access(temporary.c_str(), F_OK), 0) << "the temporary file is left";
     rmdir(folder);

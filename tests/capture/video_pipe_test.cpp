@@ -159,6 +159,54 @@ TEST(VideoPipe, SetAsideKeepsTheOutputAndEveryTakenName) {
     EXPECT_EQ(streamField(s.path("out.partial-2.mp4"), "v:0", "nb_read_frames"), "5");
 }
 
+// Whatever stands at the temporary file's name in a shared folder (a link
+// to someone's file, a dangling link, a file) is passed over and left as it
+// was: the video is made under the next free name and nothing is written
+// through a link.
+TEST(VideoPipe, ANamePlantedAtTheTemporaryFileIsPassedOverAndLeftAlone) {
+    enum class Planted { LinkToAFile, DanglingLink, File };
+    const Planted cases[] = {Planted::LinkToAFile, Planted::DanglingLink, Planted::File};
+    signal(SIGPIPE, SIG_IGN);
+    for (Planted planted : cases) {
+        SCOPED_TRACE((int)planted);
+        e2e::Scratch s(2.0);
+        ASSERT_TRUE(s.ok()) << s.error();
+        ASSERT_EQ(chdir(s.dir().c_str()), 0);
+        s.write("victim.txt", "someone's file");
+        const std::string name = videoTemporaryPath("out.mp4", (int)getpid());
+        int made = 0;
+        if (planted == Planted::LinkToAFile) made = symlink(s.path("victim.txt").c_str(), name.c_str());
+        if (planted == Planted::DanglingLink) made = symlink(s.path("created.txt").c_str(), name.c_str());
+        if (planted == Planted::File) s.write(name, "a file at the name");
+        ASSERT_EQ(made, 0);
+        const std::vector<std::string> before = s.list();
+
+        VideoPipeSettings settings = {kSize, kSize, 10, "music.mp3", "out.mp4"};
+        VideoPipe pipe;
+        ErrorText error = "";
+        ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
+        EXPECT_NE(pipe.temporaryPath, name);
+        for (int k = 0; k < 5; ++k) {
+            std::vector<unsigned char> frame = patternFrame(k);
+            ASSERT_EQ(writeVideoFrame(&pipe, frame.data(), frame.size()), 0) << "frame " << k;
+        }
+        EXPECT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+
+        EXPECT_TRUE(s.read("victim.txt") == "someone's file") << "the linked file was written";
+        EXPECT_FALSE(s.exists("created.txt")) << "a file was made through the dangling link";
+        char target[4096] = "";
+        ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
+        if (planted == Planted::File) {
+            EXPECT_EQ(s.read(name), "a file at the name");
+        } else {
+            EXPECT_GT(length, 0) << "the planted link is gone";
+        }
+        EXPECT_EQ(without(s.list(), "out.mp4"), before) << "nothing else new, no temporary file left";
+        EXPECT_EQ(streamField(s.path("out.mp4"), "v:0", "nb_read_frames"), "5");
+        ASSERT_EQ(chdir("/"), 0);
+    }
+}
+
 // Loudness (root mean square, 0 to 1) of the first `seconds` of a file's sound.
 double soundLevel(const std::string& file, double seconds) {
     std::string pcm;
