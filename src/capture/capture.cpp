@@ -2,21 +2,24 @@
 
 #include <cstdio>
 
+#include "app/playback_clock.h"
 #include "capture/capture_content.h"
+#include "capture/capture_finish.h"
 #include "capture/capture_output.h"
 #include "capture/capture_progress.h"
 #include "capture/capture_session.h"
 #include "capture/capture_signals.h"
 #include "capture/frame_loop.h"
 #include "capture/frame_times.h"
+#include "capture/readback_ring.h"
 #include "common/error_text.h"
-#include "platform/file_identity.h"
 #include "platform/video_pipe.h"
 #include "platform/window.h"
+#include "scene/frame_renderer.h"
 
 namespace {
 
-enum { kExitDone = 0, kExitFailed = 1, kExitBadLine = 2 };
+enum { kExitFailed = 1, kExitBadLine = 2 };
 
 int fail(const char* message) {
     std::fprintf(stderr, "capture: %s\n", message);
@@ -34,22 +37,19 @@ int failAfterLostDisplay() {
     return kExitFailed;
 }
 
-// The frames drawn before the stop still make a playable file. An output
-// that already exists is a complete file, perhaps an earlier capture: it
-// stays, and the shorter video goes beside it.
-int finishStoppedCapture(VideoPipe* pipe, const CaptureOptions& options, int drawn, int total) {
-    static ErrorText error;
-    const char* output = options.file.c_str();
-    if (!nameTaken(options.file)) {
-        if (closeVideoPipe(pipe, error, sizeof error) != 0) return fail(error);
-        std::fprintf(stderr, "capture: stopped after %d of %d frames; \"%s\" holds them\n", drawn, total, output);
-        return captureStoppedStatus();
+// A frame drawn off screen at its time. Nothing reads the hidden window's
+// events; they must not pile up.
+void drawFrameAt(double seconds) {
+    WindowEvent event;
+    while (pollWindowEvent(&event)) {
     }
-    std::string kept;
-    if (closeVideoPipeAside(pipe, &kept, error, sizeof error) != 0) return fail(error);
-    std::fprintf(stderr, "capture: stopped after %d of %d frames; \"%s\" is left as it was, \"%s\" holds them\n",
-                 drawn, total, output, kept.c_str());
-    return captureStoppedStatus();
+    playbackClock.currentTime = seconds;
+    bindCaptureTarget();
+    renderFrame((float)playbackClock.currentTime);
+}
+
+FrameSteps rendererSteps() {
+    return {drawFrameAt, readCaptureFrame, mapCaptureFrame, unmapCaptureFrame, captureFrameBytes()};
 }
 
 }  // namespace
@@ -86,18 +86,9 @@ int runCapture(const CaptureOptions& options) {
     }
 
     const int total = captureFrameCount(musicLength, options.fps, options.fromSeconds, options.toSeconds);
-    const int drawn = drawCaptureFrames(options, total, &session);
+    const FrameTally tally = drawCaptureFrames(options, total, rendererSteps(), &session);
     releaseCaptureContent();
-    if (drawn == 0) {
-        abandonVideoPipe(pipe);
-        std::fprintf(stderr, "capture: stopped before the first frame; nothing written\n");
-        return captureStoppedStatus();
-    }
-    if (captureStopSignal() && drawn < total) return finishStoppedCapture(pipe, options, drawn, total);
-    if (closeVideoPipe(pipe, error, sizeof error) != 0) return fail(error);
-    std::fprintf(stderr, "capture: %d frames at %d frames/s, %d x %d, written to \"%s\"\n", total, options.fps,
-                 options.width, options.height, options.file.c_str());
-    return kExitDone;
+    return finishCapture(&session, options, tally);
 }
 
 int captureMain(int argc, const char* const* argv) {

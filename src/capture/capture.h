@@ -6,15 +6,18 @@
 //   frame_loop        drawing and reading back    readback_ring   the off-screen target
 //   frame_writer      the thread feeding ffmpeg   capture_session the run's pipe and writer
 //   capture_signals   Ctrl+C and friends          capture_progress the progress line
+//   capture_finish    what becomes of the file
 // ffmpeg itself is reached through the platform's video pipe (video_pipe.h).
 //
 // Ctrl+C (or SIGTERM, SIGHUP) stops after the frame in hand and finishes the
 // file with what was drawn; when the output already existed, it stays as it
-// was and the shorter video goes beside it ("out.partial.mp4"). Every failure
-// is one line on standard error and removes what was half-written. Exit
-// status: 0 done, 1 failed, 2 a bad command line or a refused output
-// (capture_output.h), 130 stopped by Ctrl+C, 143 by SIGTERM and 129 by SIGHUP
-// (a file holds the frames done). Main thread; one writer thread feeds ffmpeg.
+// was and the shorter video goes beside it ("out.partial.mp4"). A capture
+// that writes fewer frames than asked for any other reason never touches the
+// output (capture_finish.h). Every failure is one line on standard error and
+// removes what was half-written. Exit status: 0 done, 1 failed, 2 a bad
+// command line or a refused output (capture_output.h), 130 stopped by Ctrl+C,
+// 143 by SIGTERM and 129 by SIGHUP (a file holds the frames done). Main
+// thread; one writer thread feeds ffmpeg.
 #pragma once
 #include "capture/capture_options.h"
 

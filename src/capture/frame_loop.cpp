@@ -1,69 +1,94 @@
 #include "capture/frame_loop.h"
 
-#include "app/playback_clock.h"
 #include "capture/capture_progress.h"
 #include "capture/capture_signals.h"
 #include "capture/frame_times.h"
-#include "capture/readback_ring.h"
-#include "platform/window.h"
-#include "scene/frame_renderer.h"
 
 namespace {
 
-// Nothing reads the hidden window's events; they must not pile up.
-void discardWindowEvents() {
-    WindowEvent event;
-    while (pollWindowEvent(&event)) {
+// The loop's hold on the ring and the writer: which slots are mapped, and
+// which frame the writer has in hand.
+struct RingState {
+    const FrameSteps& steps;
+    FrameWriter* writer;
+    FrameTally* tally;
+    bool mapped[2];
+    int inFlight;  // the frame handed to the writer and not yet waited for; -1 when none
+};
+
+void recordFailure(FrameTally* tally, FrameFailure failure, int frame) {
+    if (tally->failure != FrameFailure::None) return;
+    tally->failure = failure;
+    tally->failedFrame = frame;
+}
+
+// Waits for the frame in the writer's hand; false when its write failed.
+bool settle(RingState* ring) {
+    if (ring->inFlight < 0) return true;
+    const int frame = ring->inFlight;
+    ring->inFlight = -1;
+    if (!waitForFrameWriter(ring->writer)) {
+        recordFailure(ring->tally, FrameFailure::Write, frame);
+        return false;
     }
+    ++ring->tally->written;
+    return true;
+}
+
+// Maps frame `frame`, read into `slot`, and hands it to the idle writer.
+bool handOver(RingState* ring, int slot, int frame) {
+    const void* pixels = ring->steps.map(slot);
+    if (!pixels) {
+        recordFailure(ring->tally, FrameFailure::ReadBack, frame);
+        return false;
+    }
+    ring->mapped[slot] = true;
+    handFrameOver(ring->writer, pixels);
+    ring->inFlight = frame;
+    return true;
+}
+
+void unmap(RingState* ring, int slot) {
+    if (!ring->mapped[slot]) return;
+    ring->steps.unmap(slot);
+    ring->mapped[slot] = false;
 }
 
 }  // namespace
 
-int drawCaptureFrames(const CaptureOptions& options, int total, CaptureSession* session) {
-    FrameWriter* writer = &session->writer;
-    startFrameWriter(writer, &session->pipe, captureFrameBytes());
-
-    bool mapped[2] = {false, false};
+FrameTally drawCaptureFrames(const CaptureOptions& options, int total, const FrameSteps& steps,
+                             CaptureSession* session) {
+    FrameTally tally;
+    tally.total = total;
+    RingState ring = {steps, &session->writer, &tally, {false, false}, -1};
+    startFrameWriter(&session->writer, &session->pipe, steps.frameBytes);
     startCaptureProgress();
-    int drawn = 0;
-    bool writing = true;
-    while (drawn < total && writing && !captureStopSignal()) {
-        discardWindowEvents();
-        const int i = drawn;
-        playbackClock.currentTime = captureFrameTime(options, i);
-        bindCaptureTarget();
-        renderFrame((float)playbackClock.currentTime);
-        // Frame i goes to one buffer while frame i - 1, read into the other
-        // during the last pass, is handed to the writer.
+    while (tally.drawn < total && !captureStopSignal()) {
+        const int i = tally.drawn;
+        steps.draw(captureFrameTime(options, i));
+        // Frame i goes to one slot while frame i - 1, read into the other
+        // during the last pass, is handed to the writer; frame i - 2's slot
+        // is free again once the writer is done with it.
         const int slot = i % 2;
-        if (mapped[slot]) {
-            writing = waitForFrameWriter(writer);
-            unmapCaptureFrame(slot);
-            mapped[slot] = false;
+        if (ring.mapped[slot]) {
+            if (!settle(&ring)) break;
+            unmap(&ring, slot);
         }
-        readCaptureFrame(slot);
-        drawn = i + 1;
-        if (i > 0 && writing) {
-            const void* pixels = mapCaptureFrame(1 - slot);
-            mapped[1 - slot] = pixels != nullptr;
-            if (pixels) handFrameOver(writer, pixels);
-            else writing = false;
-        }
-        showCaptureProgress(drawn, total);
+        steps.read(slot);
+        tally.drawn = i + 1;
+        if (i > 0 && !handOver(&ring, 1 - slot, i - 1)) break;
+        showCaptureProgress(tally.drawn, total);
     }
-    // The last frame drawn is still in its buffer.
-    if (writing) writing = waitForFrameWriter(writer);
-    const int last = drawn > 0 ? (drawn - 1) % 2 : 1;
-    if (mapped[1 - last]) unmapCaptureFrame(1 - last);
-    if (writing && drawn > 0) {
-        const void* pixels = mapCaptureFrame(last);
-        if (pixels) {
-            handFrameOver(writer, pixels);
-            waitForFrameWriter(writer);
-            unmapCaptureFrame(last);
-        }
+    // The frame in the writer's hand, then the last one drawn, still in its slot.
+    const bool writing = settle(&ring) && tally.failure == FrameFailure::None;
+    const int last = tally.drawn - 1;
+    if (writing && last >= 0 && tally.written == last) {
+        unmap(&ring, 1 - last % 2);
+        if (handOver(&ring, last % 2, last)) settle(&ring);
     }
-    stopFrameWriter(writer);
+    unmap(&ring, 0);
+    unmap(&ring, 1);
+    stopFrameWriter(&session->writer);
     endCaptureProgress();
-    return drawn;
+    return tally;
 }
