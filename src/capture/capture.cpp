@@ -5,6 +5,7 @@
 #include "app/playback_clock.h"
 #include "capture/capture_content.h"
 #include "capture/capture_finish.h"
+#include "capture/capture_join.h"
 #include "capture/capture_output.h"
 #include "capture/capture_progress.h"
 #include "capture/capture_session.h"
@@ -64,10 +65,23 @@ int runCapture(const CaptureOptions& options) {
                     musicLength);
         return fail(error);
     }
+    const int total = captureFrameCount(musicLength, options.fps, options.fromSeconds, options.toSeconds);
+    const int count = capturePartFrames(options, total);
+    if (count < 0) {
+        reportError(error, sizeof error, "-frames %d-%d is not inside the stretch, whose frames are 0-%d",
+                    options.firstFrame, options.lastFrame, total - 1);
+        return fail(error);
+    }
+    if (options.frameCountOnly) {
+        std::printf("%d\n", count);
+        return 0;
+    }
+    if (!options.joinList.empty()) return joinCaptureParts(options, total);
     // ffmpeg first: a missing program or an output folder that takes no
     // file is told before the long start-up. It waits for the first frame.
     VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
-    settings.audioStartSeconds = options.fromSeconds;
+    settings.audioStartSeconds = captureFrameTime(options, options.firstFrame);
+    settings.lossless = options.lossless;
     static CaptureSession session;
     VideoPipe* pipe = &session.pipe;
     if (openVideoPipe(pipe, settings, error, sizeof error) != 0) return fail(error);
@@ -85,8 +99,7 @@ int runCapture(const CaptureOptions& options) {
         return captureStoppedStatus();
     }
 
-    const int total = captureFrameCount(musicLength, options.fps, options.fromSeconds, options.toSeconds);
-    const FrameTally tally = drawCaptureFrames(options, total, rendererSteps(), &session);
+    const FrameTally tally = drawCaptureFrames(options, count, rendererSteps(), &session);
     releaseCaptureContent();
     return finishCapture(&session, options, tally);
 }

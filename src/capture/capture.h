@@ -6,7 +6,7 @@
 //   frame_loop        drawing and reading back    readback_ring   the off-screen target
 //   frame_writer      the thread feeding ffmpeg   capture_session the run's pipe and writer
 //   capture_signals   Ctrl+C and friends          capture_progress the progress line
-//   capture_finish    what becomes of the file
+//   capture_finish    what becomes of the file    capture_join    a capture made in parts
 // ffmpeg itself is reached through the platform's video pipe (video_pipe.h).
 //
 // Ctrl+C (or SIGTERM, SIGHUP) stops after the frame in hand and finishes the

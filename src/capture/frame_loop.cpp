@@ -56,8 +56,9 @@ void unmap(RingState* ring, int slot) {
 
 }  // namespace
 
-FrameTally drawCaptureFrames(const CaptureOptions& options, int total, const FrameSteps& steps,
+FrameTally drawCaptureFrames(const CaptureOptions& options, int count, const FrameSteps& steps,
                              CaptureSession* session) {
+    const int total = count;
     FrameTally tally;
     tally.total = total;
     RingState ring = {steps, &session->writer, &tally, {false, false}, -1};
@@ -65,7 +66,7 @@ FrameTally drawCaptureFrames(const CaptureOptions& options, int total, const Fra
     startCaptureProgress();
     while (tally.drawn < total && !captureStopSignal()) {
         const int i = tally.drawn;
-        steps.draw(captureFrameTime(options, i));
+        steps.draw(captureFrameTime(options, options.firstFrame + i));
         // Frame i goes to one slot while frame i - 1, read into the other
         // during the last pass, is handed to the writer; frame i - 2's slot
         // is free again once the writer is done with it.

@@ -34,5 +34,6 @@ struct FrameTally {
     int failedFrame = -1;  // the frame (from 0) that could not be read back or written
 };
 
-FrameTally drawCaptureFrames(const CaptureOptions& options, int total, const FrameSteps& steps,
+// Draws `count` frames from options.firstFrame on.
+FrameTally drawCaptureFrames(const CaptureOptions& options, int count, const FrameSteps& steps,
                              CaptureSession* session);

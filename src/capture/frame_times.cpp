@@ -15,3 +15,9 @@ int captureFrameCount(double musicLength, int fps, double from, double to) {
 double captureFrameTime(const CaptureOptions& options, int frame) {
     return options.fromSeconds + (double)frame / (double)options.fps;
 }
+
+int capturePartFrames(const CaptureOptions& options, int total) {
+    const int last = options.lastFrame >= 0 ? options.lastFrame : total - 1;
+    if (options.firstFrame > last || last >= total) return -1;
+    return last - options.firstFrame + 1;
+}

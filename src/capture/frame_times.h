@@ -12,5 +12,9 @@
 // player's end margin, and only frames before `to` when `to` is not negative
 // (always at least the first).
 int captureFrameCount(double musicLength, int fps, double from = 0.0, double to = -1.0);
-// The piece's time of frame `frame` of the capture.
+// The piece's time of frame `frame` of the capture's stretch.
 double captureFrameTime(const CaptureOptions& options, int frame);
+// How many frames the capture draws of a stretch of `total`: all from
+// options.firstFrame on, or up to options.lastFrame ("-frames"); -1 when the
+// part reaches past the stretch.
+int capturePartFrames(const CaptureOptions& options, int total);

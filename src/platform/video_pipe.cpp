@@ -28,26 +28,45 @@ const int kPipeBytes = 1 << 20;
 const int kOutputDescriptor = 3;
 const char* const kOutputName = "/proc/self/fd/3";
 
+void append(std::vector<std::string>* to, const std::vector<std::string>& more) {
+    to->insert(to->end(), more.begin(), more.end());
+}
+
 // The settings ffmpeg gets. "file:" makes every name a plain file, whatever
 // it looks like ("pipe:1", "http:..."); the frames come on standard input.
 std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings) {
     std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
     char audioStart[32];
     std::snprintf(audioStart, sizeof audioStart, "%.6f", settings.audioStartSeconds);
-    return {
-        "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+    std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+    if (settings.partsList.empty()) {
         // the frames: raw RGBA, bottom row first
-        "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate", std::to_string(settings.fps), "-i", "pipe:0",
-        // the sound track, from the time of the first frame
-        "-ss", audioStart, "-i", "file:" + settings.audioPath,
-        "-map", "0:v:0", "-map", "1:a:0",
-        "-vf", "vflip",
+        append(&arguments, {"-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate",
+                            std::to_string(settings.fps), "-i", "pipe:0"});
+    } else {
+        // the lossless parts, one after another, copied as they are
+        append(&arguments, {"-f", "concat", "-safe", "0", "-i", "file:" + settings.partsList});
+    }
+    if (settings.lossless) {
+        // Every frame a key frame, the picture the right way up, the colours
+        // as drawn (alpha kept, only the byte order changes).
+        append(&arguments, {"-map", "0:v:0", "-vf", "vflip", "-c:v", "ffv1", "-level", "3", "-g", "1", "-slices",
+                            "4", "-pix_fmt", "bgra", "-f", "matroska", std::string("file:") + kOutputName});
+        return arguments;
+    }
+    // the sound track, from the time of the first frame
+    append(&arguments, {"-ss", audioStart, "-i", "file:" + settings.audioPath, "-map", "0:v:0", "-map", "1:a:0"});
+    // The parts come upright in the parts' byte order: back to RGBA, so that
+    // the conversion below is the one the frames themselves go through.
+    append(&arguments, {"-vf", settings.partsList.empty() ? "vflip" : "format=rgba"});
+    append(&arguments, {
         // veryfast keeps the encoder well behind the renderer in cost; crf 18 looks clean on the points
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         // silence after the music, so that the pictures decide where the file ends
         "-af", "apad", "-c:a", "aac", "-b:a", "192k",
         "-shortest", "-movflags", "+faststart", "-f", "mp4", std::string("file:") + kOutputName,
-    };
+    });
+    return arguments;
 }
 
 void replaceAll(std::string* text, const std::string& from, const std::string& to) {
@@ -325,6 +344,14 @@ void abandonVideoPipe(VideoPipe* pipe) {
     pipe->pid = 0;
     dropTemporaryFile(pipe);
     closeLog(pipe);
+}
+
+bool videoPipeEnded(const VideoPipe* pipe) {
+    if (pipe->pid <= 0) return true;
+    siginfo_t info = {};
+    // WNOWAIT: the status stays for closeVideoPipe to collect.
+    if (waitid(P_PID, (id_t)pipe->pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
+    return info.si_pid == pipe->pid;
 }
 
 void interruptVideoPipe(const VideoPipe* pipe) {

@@ -1,5 +1,10 @@
 // Video pipe: raw frames in, one finished H.264/AAC MP4 file out, by way of
-// the system's `ffmpeg` program.
+// the system's `ffmpeg` program. Two variants serve a capture made in parts:
+// a lossless one, frames alone in FFV1 (an intra-frame lossless codec) in
+// Matroska, which ffmpeg's concat demuxer joins without re-encoding; and a
+// joining one, which takes such parts (named in a concat list) instead of
+// frames on its input and makes the same MP4 from them, bit for bit what the
+// frames themselves would have made.
 //
 // openVideoPipe starts ffmpeg with an explicit argument vector (never a shell
 // line, so no file name is ever interpreted): raw RGBA frames of a fixed size
@@ -39,6 +44,8 @@ struct VideoPipeSettings {
     std::string audioPath;   // the sound track
     std::string outputPath;  // the finished MP4
     double audioStartSeconds = 0.0;  // the sound track's time at the first frame
+    bool lossless = false;   // FFV1 in Matroska, no sound track
+    std::string partsList = "";  // when set, the lossless parts to join (an ffmpeg concat list); no frames come
 };
 
 struct VideoPipe {
@@ -73,6 +80,9 @@ int closeVideoPipeAside(VideoPipe* pipe, std::string* keptPath, char* error, siz
 // "out.mp4" -> "out.partial.mp4", then "out.partial-2.mp4", ... for attempt
 // 1, 2, ...; a name without an extension gets ".partial" at its end.
 std::string videoPartialPath(const std::string& outputPath, int attempt);
+// True once ffmpeg has ended (for a join, which sends no frames); it is
+// still waited for by closeVideoPipe.
+bool videoPipeEnded(const VideoPipe* pipe);
 // Stops ffmpeg and removes the temporary file: no output, no message.
 // Closes the input: no thread may be writing to it any more.
 void abandonVideoPipe(VideoPipe* pipe);

@@ -75,24 +75,27 @@ TEST(CaptureFrameLoop, FramesReachThePipeWholeInOrderAndStopAtTheFirstThatFails)
     struct Case {
         const char* name;
         int total;
+        int firstFrame;  // of the stretch ("-frames")
         int failMapAt;   // the frame whose read-back cannot be mapped; -1: none
         int readLimit;   // frames the stand-in for ffmpeg takes before it goes away
         int written;
         FrameFailure failure;
     } cases[] = {
-        {"every frame", 5, -1, INT_MAX, 5, FrameFailure::None},
-        {"a single frame", 1, -1, INT_MAX, 1, FrameFailure::None},
-        {"read-back fails mid-way", 5, 2, INT_MAX, 2, FrameFailure::ReadBack},
-        {"read-back of the first frame fails", 5, 0, INT_MAX, 0, FrameFailure::ReadBack},
-        {"read-back of the last frame fails", 5, 4, INT_MAX, 4, FrameFailure::ReadBack},
-        {"write fails mid-way", 5, -1, 2, 2, FrameFailure::Write},
-        {"write of the last frame fails", 5, -1, 4, 4, FrameFailure::Write},
+        {"every frame", 5, 0, -1, INT_MAX, 5, FrameFailure::None},
+        {"a single frame", 1, 0, -1, INT_MAX, 1, FrameFailure::None},
+        {"a part of the stretch", 4, 37, -1, INT_MAX, 4, FrameFailure::None},
+        {"read-back fails mid-way", 5, 0, 2, INT_MAX, 2, FrameFailure::ReadBack},
+        {"read-back of the first frame fails", 5, 0, 0, INT_MAX, 0, FrameFailure::ReadBack},
+        {"read-back of the last frame fails", 5, 0, 4, INT_MAX, 4, FrameFailure::ReadBack},
+        {"write fails mid-way", 5, 0, -1, 2, 2, FrameFailure::Write},
+        {"write of the last frame fails", 5, 0, -1, 4, 4, FrameFailure::Write},
     };
     CaptureOptions options = {"out.mp4", 7, 16, 16};
     options.fromSeconds = 1.5;
     const FrameSteps steps = {fakeDraw, fakeRead, fakeMap, fakeUnmap, kFrameBytes};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        options.firstFrame = c.firstFrame;
         ring = FakeRing();
         ring.slotFrame[0] = ring.slotFrame[1] = -1;
         ring.failMapAt = c.failMapAt;
@@ -119,11 +122,11 @@ TEST(CaptureFrameLoop, FramesReachThePipeWholeInOrderAndStopAtTheFirstThatFails)
         EXPECT_EQ(received, expected) << "frames whole, in order, none after the one that failed";
         EXPECT_EQ(ring.faults, 0) << "a slot was read into while the writer held it, or unmapped twice";
         EXPECT_FALSE(ring.mapped[0] || ring.mapped[1]) << "a slot is left mapped";
-        // Frame i drawn at frame i's time; a frame drawn when its slot's last
-        // write failed is never read back.
+        // The i-th frame drawn at its time in the stretch; a frame drawn when
+        // its slot's last write failed is never read back.
         EXPECT_GE((int)ring.drawTimes.size(), tally.drawn);
         for (size_t i = 0; i < ring.drawTimes.size(); ++i)
-            EXPECT_EQ(ring.drawTimes[i], captureFrameTime(options, (int)i)) << i;
+            EXPECT_EQ(ring.drawTimes[i], captureFrameTime(options, c.firstFrame + (int)i)) << i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +158,79 @@ TEST(VideoPipe, SetAsideKeepsTheOutputAndEveryTakenName) {
     EXPECT_EQ(s.read("out.partial.mp4"), "an earlier partial video");
     EXPECT_EQ(without(s.list(), "out.partial-2.mp4"), before) << "no temporary file is left";
     EXPECT_EQ(streamField(s.path("out.partial-2.mp4"), "v:0", "nb_read_frames"), "5");
+}
+
+// The checksums of a file's decoded video frames, or of its sound.
+std::string decodedChecksums(const std::string& file, const char* stream) {
+    std::string out;
+    e2e::runCommand({"ffmpeg", "-v", "error", "-i", file, "-map", stream, "-f", "framemd5", "-"}, &out);
+    std::string lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        if (out[at] != '#') lines += out.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Frames written in lossless parts and joined make the very video the same
+// frames make in one pipe: the same decoded pictures and the same sound. The
+// parts themselves hold the frames exactly, the right way up.
+TEST(VideoPipe, LosslessPartsJoinedMakeTheVideoTheFramesMakeInOne) {
+    e2e::Scratch s(2.0);
+    ASSERT_TRUE(s.ok()) << s.error();
+    ASSERT_EQ(chdir(s.dir().c_str()), 0);
+    signal(SIGPIPE, SIG_IGN);
+    uint32_t state = 7;
+    std::vector<std::vector<unsigned char>> frames;
+    for (int k = 0; k < 9; ++k) frames.push_back(noiseFrame(&state, kSize));
+    ErrorText error = "";
+    auto writeVideo = [&](VideoPipeSettings settings, int first, int count) {
+        VideoPipe pipe;
+        ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
+        for (int k = first; k < first + count; ++k)
+            ASSERT_EQ(writeVideoFrame(&pipe, frames[k].data(), frames[k].size()), 0);
+        ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+    };
+    writeVideo({kSize, kSize, 10, "music.mp3", "one.mp4"}, 0, 9);
+    const int parts[][2] = {{0, 4}, {4, 1}, {5, 4}};
+    std::string list;
+    for (int p = 0; p < 3; ++p) {
+        VideoPipeSettings settings = {kSize, kSize, 10, "music.mp3", "part" + std::to_string(p) + ".mkv"};
+        settings.lossless = true;
+        writeVideo(settings, parts[p][0], parts[p][1]);
+        list += "file 'part" + std::to_string(p) + ".mkv'\n";
+    }
+    s.write("parts.txt", list);
+    VideoPipeSettings join = {kSize, kSize, 10, "music.mp3", "joined.mp4"};
+    join.partsList = "parts.txt";
+    VideoPipe pipe;
+    ASSERT_EQ(openVideoPipe(&pipe, join, error, sizeof error), 0) << error;
+    ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+
+    const std::string video = decodedChecksums("one.mp4", "0:v:0");
+    ASSERT_EQ(std::count(video.begin(), video.end(), '\n'), 9);
+    EXPECT_EQ(decodedChecksums("joined.mp4", "0:v:0"), video);
+    EXPECT_EQ(decodedChecksums("joined.mp4", "0:a:0"), decodedChecksums("one.mp4", "0:a:0"));
+    EXPECT_EQ(streamField(s.path("part0.mkv"), "v:0", "codec_name"), "ffv1");
+    EXPECT_EQ(streamField(s.path("part0.mkv"), "a", "codec_name"), "") << "a part has no sound";
+    std::string decoded;
+    ASSERT_EQ(e2e::runCommand({"ffmpeg", "-v", "error", "-i", "part2.mkv", "-f", "rawvideo", "-pix_fmt", "rgba", "-"},
+                              &decoded),
+              0);
+    ASSERT_EQ(decoded.size(), frames[5].size() * 4);
+    const size_t row = (size_t)kSize * 4;
+    for (int k = 0; k < 4; ++k) {
+        for (int y = 0; y < kSize; ++y) {
+            // The part's top row is the frame's last row in memory.
+            const unsigned char* got = (const unsigned char*)decoded.data() + (size_t)k * frames[5].size() + y * row;
+            const unsigned char* drawn = frames[5 + k].data() + (size_t)(kSize - 1 - y) * row;
+            ASSERT_TRUE(std::equal(got, got + row, drawn)) << "frame " << 5 + k << " row " << y;
+        }
+    }
+    ASSERT_EQ(chdir("/"), 0);
 }
 
 // Whatever stands at the temporary file's name in a shared folder (a link
