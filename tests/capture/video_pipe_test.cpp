@@ -160,21 +160,6 @@ TEST(VideoPipe, SetAsideKeepsTheOutputAndEveryTakenName) {
     EXPECT_EQ(streamField(s.path("out.partial-2.mp4"), "v:0", "nb_read_frames"), "5");
 }
 
-// The checksums of a file's decoded video frames, or of its sound.
-std::string decodedChecksums(const std::string& file, const char* stream) {
-    std::string out;
-    e2e::runCommand({"ffmpeg", "-v", "error", "-i", file, "-map", stream, "-f", "framemd5", "-"}, &out);
-    std::string lines;
-    size_t at = 0;
-    while (at < out.size()) {
-        size_t end = out.find('\n', at);
-        if (end == std::string::npos) end = out.size();
-        if (out[at] != '#') lines += out.substr(at, end - at + 1);
-        at = end + 1;
-    }
-    return lines;
-}
-
 // Frames written in lossless parts and joined make the very video the same
 // frames make in one pipe: the same decoded pictures and the same sound. The
 // parts themselves hold the frames exactly, the right way up.
@@ -210,10 +195,10 @@ TEST(VideoPipe, LosslessPartsJoinedMakeTheVideoTheFramesMakeInOne) {
     ASSERT_EQ(openVideoPipe(&pipe, join, error, sizeof error), 0) << error;
     ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
 
-    const std::string video = decodedChecksums("one.mp4", "0:v:0");
+    const std::string video = e2e::decodedChecksums("one.mp4", "0:v:0");
     ASSERT_EQ(std::count(video.begin(), video.end(), '\n'), 9);
-    EXPECT_EQ(decodedChecksums("joined.mp4", "0:v:0"), video);
-    EXPECT_EQ(decodedChecksums("joined.mp4", "0:a:0"), decodedChecksums("one.mp4", "0:a:0"));
+    EXPECT_EQ(e2e::decodedChecksums("joined.mp4", "0:v:0"), video);
+    EXPECT_EQ(e2e::decodedChecksums("joined.mp4", "0:a:0"), e2e::decodedChecksums("one.mp4", "0:a:0"));
     EXPECT_EQ(streamField(s.path("part0.mkv"), "v:0", "codec_name"), "ffv1");
     EXPECT_EQ(streamField(s.path("part0.mkv"), "a", "codec_name"), "") << "a part has no sound";
     std::string decoded;

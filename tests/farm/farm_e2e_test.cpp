@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,30 +35,13 @@ const std::vector<std::string> kStretch = {"-fps", "5", "-size", "160x90", "-to"
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string readFile(const std::string& path) {
-    std::string text;
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return text;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-    std::fclose(in);
-    return text;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-// The checksum lines of a file's decoded video frames or sound (framemd5).
-std::string decodedChecksums(const std::string& file, const char* stream) {
-    std::string out;
-    e2e::runCommand({"ffmpeg", "-v", "error", "-i", file, "-map", stream, "-f", "framemd5", "-"}, &out, 120);
-    std::string lines;
-    size_t at = 0;
-    while (at < out.size()) {
-        size_t end = out.find('\n', at);
-        if (end == std::string::npos) end = out.size();
-        if (out[at] != '#') lines += out.substr(at, end - at + 1);
-        at = end + 1;
-    }
-    return lines;
-}
+using e2e::decodedChecksums;
 
 // Loudness of each 20 ms of a file's sound, from `start` seconds, mono.
 std::vector<double> loudness(const std::string& file, double start, double seconds) {
