@@ -115,12 +115,16 @@ bool temporaryNameIsOurs(const VideoPipe& pipe) {
            named.st_dev == made.st_dev && named.st_ino == made.st_ino;
 }
 
-// Removes the temporary file (never what another put at its name) and
-// closes it; the pipe keeps no file after this.
-void dropTemporaryFile(VideoPipe* pipe) {
-    if (temporaryNameIsOurs(*pipe)) unlink(pipe->temporaryPath.c_str());
+void closeTemporaryFile(VideoPipe* pipe) {
     if (pipe->file >= 0) close(pipe->file);
     pipe->file = -1;
+}
+
+// Removes the temporary file (never what another put at its name) and
+// closes it.
+void dropTemporaryFile(VideoPipe* pipe) {
+    if (temporaryNameIsOurs(*pipe)) unlink(pipe->temporaryPath.c_str());
+    closeTemporaryFile(pipe);
 }
 
 // Makes the temporary file: a new file, exclusively, never through a link;
@@ -305,8 +309,7 @@ int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize) {
         result = -1;
     }
     if (result != 0) dropTemporaryFile(pipe);  // never a half-written file
-    if (pipe->file >= 0) close(pipe->file);
-    pipe->file = -1;
+    closeTemporaryFile(pipe);
     closeLog(pipe);
     return result;
 }
@@ -326,8 +329,7 @@ int closeVideoPipeAside(VideoPipe* pipe, std::string* keptPath, char* error, siz
     int result = finishVideo(pipe, error, errorSize);
     if (result == 0) result = moveToFreeName(pipe, keptPath, error, errorSize);
     if (result != 0) dropTemporaryFile(pipe);
-    if (pipe->file >= 0) close(pipe->file);
-    pipe->file = -1;
+    closeTemporaryFile(pipe);
     closeLog(pipe);
     return result;
 }
