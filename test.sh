@@ -18,8 +18,8 @@ sanitizer_build() {  # dir, sanitizer, subsystems, test folders
     cmake --build "$1"
 }
 
-echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread, the music clock shared with the audio thread"
-sanitizer_build build-tsan thread "common;timeline;platform;midi;app;gpu;scene;editor" "timeline;midi;audio"
+echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread, the music clock shared with the audio thread, the capture's writer thread"
+sanitizer_build build-tsan thread "common;timeline;platform;midi;app;gpu;scene;editor" "timeline;midi;audio;capture"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -L fast --output-on-failure -j2
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the unit tests"

@@ -3,7 +3,7 @@
 // 0. "-capture FILE" writes the demonstration to a video file instead.
 #include <cstdio>
 
-#include "app/capture.h"
+#include "capture/capture.h"
 #include "app/main_loop.h"
 #include "app/shutdown.h"
 #include "app/startup.h"

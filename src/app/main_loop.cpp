@@ -11,12 +11,6 @@
 #include "scene/frame_reuse.h"
 #include "timeline/pending_values.h"
 
-bool reachedEndOfMusic(double currentTime, double musicLength) {
-    const double margin = (double)0.2f;
-    const double end = musicLength - margin;
-    return currentTime >= end;
-}
-
 void runMainLoop() {
     bool quitRequested = false;
     for (;;) {

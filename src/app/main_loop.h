@@ -10,9 +10,6 @@
 // ends. In editor mode a failed editor frame ends it at once, unpresented.
 // Main thread.
 #pragma once
-
-// True when a frame at `currentTime` lies within the last 0.2 s of the music:
-// the margin is the 32-bit float 0.2, subtracted from the length in 64-bit.
-bool reachedEndOfMusic(double currentTime, double musicLength);
+#include "app/playback_clock.h"  // reachedEndOfMusic, the end rule the loop applies
 
 void runMainLoop();

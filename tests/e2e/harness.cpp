@@ -559,4 +559,18 @@ std::vector<float> scriptTimes(const std::string& text) {
     return times;
 }
 
+std::string decodedChecksums(const std::string& file, const std::string& stream) {
+    std::string out;
+    runCommand({"ffmpeg", "-v", "error", "-i", file, "-map", stream, "-f", "framemd5", "-"}, &out, 120);
+    std::string lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        if (out[at] != '#') lines += out.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace e2e
