@@ -5,18 +5,26 @@
 #include "platform/window.h"
 
 namespace {
-std::chrono::steady_clock::time_point passStart;
-}
+using Clock = std::chrono::steady_clock;
+Clock::time_point passStart;
+Clock::time_point lastPresented;
 
-double restSeconds(double passSeconds, int refreshRate) {
-    const int rate = refreshRate > 0 ? refreshRate : kUnknownRefreshRate;
-    const double rest = 1.0 / rate - passSeconds;
+double secondsSince(Clock::time_point then) { return std::chrono::duration<double>(Clock::now() - then).count(); }
+}  // namespace
+
+double restSeconds(double passSeconds, int refreshRate, double idleSeconds) {
+    double frame = 1.0 / (refreshRate > 0 ? refreshRate : kUnknownRefreshRate);
+    if (idleSeconds >= kSettledSeconds && frame < kSettledLookSeconds) frame = kSettledLookSeconds;
+    const double rest = frame - passSeconds;
     return rest > 0.0 ? rest : 0.0;
 }
 
-void beginPacedPass() { passStart = std::chrono::steady_clock::now(); }
+void beginPacedPass() { passStart = Clock::now(); }
 
-void restUntilNextFrame() {
-    const double passSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - passStart).count();
-    waitForWindowEvent(restSeconds(passSeconds, displayRefreshRate()));
+void endPacedPass(bool presented) {
+    if (presented) {
+        lastPresented = Clock::now();
+        return;
+    }
+    waitForWindowEvent(restSeconds(secondsSince(passStart), displayRefreshRate(), secondsSince(lastPresented)));
 }

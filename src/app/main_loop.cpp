@@ -37,11 +37,8 @@ PassOutcome showFrame(const FrameRequest& request, bool restWhenIdle) {
         present = result == EditorFrameResult::Painted;
     }
     watchKeyframeEdits();
-    if (present) {
-        swapMainWindow();
-    } else if (restWhenIdle) {
-        restUntilNextFrame();
-    }
+    if (present) swapMainWindow();
+    if (restWhenIdle) endPacedPass(present);
     return {true, drawn, present};
 }
 
