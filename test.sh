@@ -46,8 +46,9 @@ echo "== The other fast tests"
 tests fast-tests --test-dir build -LE 'slow|sanitized' -j2
 echo "== Slow tests that wait, four at a time"
 tests waiting-tests --test-dir build -L waits -j4
-echo "== The other slow tests: two at a time, or alone where they say so"
-tests slow-tests --test-dir build -L slow -LE waits -j2
+# PD_SLOW_JOBS: how many of them at a time (2: both cores, as the tests were tuned).
+echo "== The other slow tests: ${PD_SLOW_JOBS:-2} at a time, or alone where they say so"
+tests slow-tests --test-dir build -L slow -LE waits -j"${PD_SLOW_JOBS:-2}"
 
 if ((${#failed[@]})); then
     echo "test.sh: failed: ${failed[*]}" >&2
