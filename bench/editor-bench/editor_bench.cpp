@@ -46,6 +46,8 @@
 #include <ctime>
 #include <vector>
 
+#include "app/frame_pacing.h"
+#include "app/main_loop.h"
 #include "app/playback_clock.h"
 #include "app/window_proc.h"
 #include "common/error_text.h"
@@ -76,6 +78,9 @@ const int kWarmUpFrames = 5;
 // The clock steps as at 30 frames a second through a three-minute piece.
 const double kMusicLength = 180.0;
 const double kStep = 1.0 / 30.0;
+// Seconds of music played in Auto, and of idle passes timed by CPU.
+const double kPlaySeconds = 10.0;
+const double kIdleSeconds = 10.0;
 
 void print(const char* name, double value, int decimals = 3) { std::printf("%s: %.*f\n", name, decimals, value); }
 
@@ -118,40 +123,51 @@ bool startEditor() {
     return true;
 }
 
-// One editor pass as the main loop runs it, paused; its wall time in ms, or
-// -1 when the frame was not presented the way the measurement needs.
-double reusePass(bool dragging, FrameDraw expected) {
-    double start = nowMs();
+// One pass as the main loop runs it once the clock is set (showFrame: the
+// frame, the editor frame, the swap when something is new), with the GL
+// work it queued finished; its wall time in ms, or -1 when the pass was not
+// the kind measured. `presented` -1 leaves the swap unchecked.
+double loopPass(const FrameRequest& request, FrameDraw expected, int presented) {
+    const double start = nowMs();
     drainEvents();
-    const FrameDraw drawn = presentFrame((float)playbackClock.currentTime, dragging, true);
-    if (!drawEditorFrame()) return -1.0;
-    swapMainWindow();
+    const PassOutcome pass = showFrame(request, false);
     glFinish();
     const double ms = nowMs() - start;
-    if (drawn != expected) {
-        std::fprintf(stderr, "editor-bench: a pass was not %s\n",
-                     expected == FrameDraw::Full ? "full" : expected == FrameDraw::Draft ? "a draft" : "reused");
+    if (!pass.ok) return -1.0;
+    const char* kind = expected == FrameDraw::Full ? "full" : expected == FrameDraw::Draft ? "a draft" : "reused";
+    if (pass.draw != expected) {
+        std::fprintf(stderr, "editor-bench: a pass was not %s\n", kind);
+        return -1.0;
+    }
+    if (presented >= 0 && pass.presented != (presented != 0)) {
+        std::fprintf(stderr, "editor-bench: a %s pass was %s\n", kind, pass.presented ? "painted" : "not painted");
         return -1.0;
     }
     return ms;
 }
 
+FrameRequest pausedRequest(bool dragging) { return FrameRequest{FrameQuality::Auto, false, dragging, false}; }
+
 double medianPass(FrameDraw kind, int frames) {
     std::vector<double> times;
     for (int i = 0; i < kWarmUpFrames / 2 + frames; ++i) {
+        const bool warmUp = i < kWarmUpFrames / 2;
         if (kind == FrameDraw::Full) forgetShownFrame();
         // A slider dragged up and down through value 0 of the selected keyframe.
         if (kind == FrameDraw::Draft) setCurrentValue(0, 0.2f + 0.6f * (float)(i % 16) / 16.0f);
-        const double ms = reusePass(kind == FrameDraw::Draft, kind);
+        // Drawn frames are always painted; a reused one, once the readout has
+        // settled (two passes after the last drawn one), never is.
+        const int presented = kind != FrameDraw::Reuse ? 1 : warmUp ? -1 : 0;
+        const double ms = loopPass(pausedRequest(kind == FrameDraw::Draft), kind, presented);
         if (ms < 0.0) return -1.0;
-        if (i >= kWarmUpFrames / 2) times.push_back(ms);
+        if (!warmUp) times.push_back(ms);
     }
     return median(times);
 }
 
 // Frames shown again and drafts against full frames, side by side in this run,
 // at the selected keyframe's time, where its values shape the frame.
-bool measureFrameReuse(int fullFrames) {
+bool measureFrameReuse(int fullFrames, double* fullMs) {
     playbackClock.currentTime = currentKeyframeTime();
     const double full = medianPass(FrameDraw::Full, fullFrames);
     const double idle = medianPass(FrameDraw::Reuse, fullFrames * 4);
@@ -162,6 +178,110 @@ bool measureFrameReuse(int fullFrames) {
     print("drag_frame_ms", drag);
     print("idle_to_full", idle / full, 4);
     print("drag_to_full", drag / full, 4);
+    *fullMs = full;
+    return true;
+}
+
+// Playing in Auto: the clock runs with the wall clock for `seconds` from the
+// selected keyframe's time, every pass a draft of the share chosen for it.
+// The first passes, while the share settles from the full frames' cost, are
+// left out. The median share drawn goes to `steps`.
+bool measurePlayback(double fullMs, double seconds, int* steps) {
+    const int settling = 4;
+    const double from = currentKeyframeTime();
+    playbackClock.playing = 1.0f;
+    std::vector<double> times, shares;
+    double countedSince = 0.0;
+    const double start = nowMs();
+    for (int i = 0;; ++i) {
+        const double elapsed = (nowMs() - start) / 1000.0;
+        if (elapsed >= seconds && (int)times.size() >= 3) break;
+        if (i == settling) countedSince = elapsed;
+        playbackClock.currentTime = from + elapsed;
+        const double ms = loopPass(FrameRequest{FrameQuality::Auto, true, false, false}, FrameDraw::Draft, 1);
+        if (ms < 0.0) return false;
+        if (i < settling) continue;
+        times.push_back(ms);
+        shares.push_back(lastFrameReport().steps);
+    }
+    playbackClock.playing = 0.0f;
+    const double played = (nowMs() - start) / 1000.0 - countedSince;
+    const double frameMs = median(times);
+    *steps = (int)median(shares);
+    print("play_frame_ms", frameMs);
+    print("play_to_full", frameMs / fullMs, 4);
+    print("play_fps", (double)times.size() / played, 2);
+    print("play_draft_steps", *steps, 0);
+    return true;
+}
+
+// Mean luminance (Rec. 709 weights, 0..255) of what "renderTarget" holds.
+double targetLuminance() {
+    static ErrorText errorText;
+    GLuint target = 0;
+    if (findTexture("renderTarget", &target, errorText) != 0) return 0.0;
+    std::vector<unsigned char> pixels((size_t)1200 * 675 * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    double sum = 0.0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        sum += 0.2126 * pixels[i] + 0.7152 * pixels[i + 1] + 0.0722 * pixels[i + 2];
+    return sum / (double)(pixels.size() / 4);
+}
+
+// A draft's mean luminance over the full frame's at three times of the piece
+// (with the shipped script): each ratio, and the one farthest from 1.
+double draftLightRatio(int steps, const char* suffix) {
+    const double times[] = {32.0, 96.0, 168.0};
+    double worst = 1.0;
+    for (double t : times) {
+        playbackClock.currentTime = t;
+        renderFrame((float)t);
+        const double full = targetLuminance();
+        renderDraftFrame((float)t, steps);
+        const double draft = targetLuminance();
+        const double ratio = full > 0.0 ? draft / full : 0.0;
+        char name[64];
+        std::snprintf(name, sizeof name, "draft_brightness_ratio%s_at_%.0f", suffix, t);
+        print(name, ratio, 4);
+        if (std::fabs(ratio - 1.0) > std::fabs(worst - 1.0)) worst = ratio;
+    }
+    forgetShownFrame();
+    return worst;
+}
+
+void measureDraftLight(int playedSteps) {
+    print("draft_brightness_ratio", draftLightRatio(playedSteps, ""), 4);
+    print("draft_brightness_ratio_smallest_share", draftLightRatio(1, "_smallest_share"), 4);
+}
+
+// Paused with nothing changing, the passes exactly as the main loop runs them,
+// rests included, for `seconds`: the process's CPU seconds per second. Every
+// pass must reuse the frame.
+bool measureIdleCpu(double seconds) {
+    playbackClock.playing = 0.0f;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        if (loopPass(pausedRequest(false), i == 0 ? FrameDraw::Full : FrameDraw::Reuse, -1) < 0.0) return false;
+    int passes = 0, painted = 0;
+    const double cpuStart = selfCpuMs();
+    const double start = nowMs();
+    while (nowMs() - start < seconds * 1000.0) {
+        beginPacedPass();
+        drainEvents();
+        const PassOutcome pass = showFrame(pausedRequest(false), true);
+        if (!pass.ok || pass.draw != FrameDraw::Reuse) {
+            std::fprintf(stderr, "editor-bench: an idle pass was not reused\n");
+            return false;
+        }
+        ++passes;
+        painted += pass.presented;
+    }
+    const double wall = nowMs() - start;
+    print("idle_cpu_share", (selfCpuMs() - cpuStart) / wall, 4);
+    print("idle_passes_per_second", passes * 1000.0 / wall, 1);
+    print("idle_painted_passes", painted, 0);
     return true;
 }
 
@@ -280,8 +400,14 @@ int main(int argc, char** argv) {
     print("frame_ms", median(full));
     print("ratio", editorCpu / frameCpu, 5);
     playbackClock.playing = 0.0f;
-    if (!measureFrameReuse(fullFrames)) return 1;
+    double fullMs = 0.0;
+    int playedSteps = 0;
+    if (!measureFrameReuse(fullFrames, &fullMs)) return 1;
+    if (!measurePlayback(fullMs, kPlaySeconds, &playedSteps)) return 1;
+    measureDraftLight(playedSteps);
     measureTrackWindow(interfaceFrames);
+    // Last: by now the waveform's worker has ended, as it has in an editor left alone.
+    if (!measureIdleCpu(kIdleSeconds)) return 1;
     destroyInterfaceContext();
     destroyMainWindow();
     return 0;

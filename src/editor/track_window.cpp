@@ -9,6 +9,7 @@
 #include "app/music.h"
 #include "app/playback_clock.h"
 #include "editor/music_envelope.h"
+#include "editor/quality_control.h"
 #include "editor/track_paint.h"
 #include "editor/track_view.h"
 #include "editor/undo_buttons.h"
@@ -72,6 +73,7 @@ void drawTopRow() {
     ImGui::Checkbox("Follow", &state.follow);
     ImGui::SameLine();
     ImGui::TextDisabled("wheel: zoom   middle drag: scroll   double click: add keyframe");
+    drawQualityControl();
 }
 
 // An invisible item over `area`, so that a press and its drag belong to one item.

@@ -213,6 +213,19 @@ bool pollWindowEvent(WindowEvent* event) {
     return true;
 }
 
+bool waitForWindowEvent(double seconds) {
+    if (!state.videoStarted) return false;
+    // Whole milliseconds, rounded up, so that a short wait still waits.
+    const int ms = seconds <= 0.0 ? 0 : (int)(seconds * 1000.0 + 0.999);
+    return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
+int displayRefreshRate() {
+    SDL_DisplayMode mode;
+    if (!state.window || SDL_GetWindowDisplayMode(state.window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 void showMessageBox(const char* caption, const char* text, bool warningIcon, bool owned) {

@@ -74,6 +74,14 @@ void setDisplayLostHandler(int (*handler)());
 // A hang-up (SIGHUP: the terminal closed) arrives as a CloseRequest.
 bool pollWindowEvent(WindowEvent* event);
 
+// Sleeps until an event is pending (it stays queued) or `seconds` have
+// passed, whichever comes first; true when one is pending. Signals that close
+// the window arrive as events too; a hang-up is seen within the wait's bound.
+bool waitForWindowEvent(double seconds);
+// The refresh rate of the main window's display in frames per second; 0
+// when the display does not say (a virtual one, many remote set-ups).
+int displayRefreshRate();
+
 // GL entry point by name; null when the driver lacks it. Needs a current context.
 void* glProcAddress(const char* name);
 

@@ -493,4 +493,13 @@ bool EditorRun::start(const std::string& autosave, std::string* why, double time
     return true;
 }
 
+bool EditorRun::startPaused(const std::string& autosave, std::string* why) {
+    if (!start(autosave, why)) return false;
+    if (!x.focus(e->window()) || !x.key("space")) {
+        *why = "cannot press Space in the editor";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace editor_e2e

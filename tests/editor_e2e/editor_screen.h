@@ -215,6 +215,10 @@ struct EditorRun {
 
     // Starts the program and waits for its interface; the test asserts on the result.
     bool start(const std::string& autosave, std::string* why, double timeoutSeconds = 120);
+    // The same, then pauses the music with Space. A test that needs no music
+    // running then works in the interface frames of a paused editor, which
+    // draws the cloud again only when the keyframes change.
+    bool startPaused(const std::string& autosave, std::string* why);
 };
 
 }  // namespace editor_e2e
