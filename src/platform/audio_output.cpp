@@ -39,6 +39,7 @@ struct OutputState {
     std::condition_variable pacerWake;
     bool paused = false;
     bool quit = false;
+    int64_t runStartNs = 0;
     std::vector<int16_t> silentBuffer;
 };
 
@@ -63,22 +64,22 @@ void deviceCallback(void*, Uint8* stream, int length) {
 }
 
 // The silent output: period k of a run is heard at start + k periods on the
-// monotonic clock and handed over one period ahead of that, so a late wake-up
-// never leaves the clock short of data.
+// monotonic clock, and handed over one period ahead of that. A thread that
+// wakes late still reports the intended time, and catches up at once.
 void pacerLoop() {
     OutputState& s = state();
     std::unique_lock<std::mutex> lock(s.pacerMutex);
-    int64_t runStart = monotonicNanoseconds();
+    s.runStartNs = monotonicNanoseconds();
     int64_t runFrames = 0;
     const int64_t leadNs = framesToNs(kSilentPeriodFrames);
     while (!s.quit) {
         if (s.paused) {
             s.pacerWake.wait(lock, [&s] { return !s.paused || s.quit; });
-            runStart = monotonicNanoseconds();
+            s.runStartNs = monotonicNanoseconds();
             runFrames = 0;
             continue;
         }
-        int64_t heardAt = runStart + framesToNs(runFrames);
+        int64_t heardAt = s.runStartNs + framesToNs(runFrames);
         int64_t wakeAt = heardAt - leadNs;
         if (monotonicNanoseconds() < wakeAt) {
             auto deadline = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wakeAt));
@@ -224,6 +225,14 @@ void resumeAudioOutput() {
 const char* audioOutputName() { return state().name; }
 
 int audioOutputPeriodFrames() { return state().active == Active::Silent ? kSilentPeriodFrames : kPeriodFrames; }
+
+bool audioOutputKeepsPace() { return state().active == Active::Silent; }
+
+int64_t silentOutputRunStartNs() {
+    OutputState& s = state();
+    std::lock_guard<std::mutex> lock(s.pacerMutex);
+    return s.active == Active::Silent ? s.runStartNs : 0;
+}
 
 void renderAudioOutputManually(int16_t* out, int frames) {
     OutputState& s = state();
