@@ -247,27 +247,26 @@ private:
     std::vector<std::thread> threads;
 };
 
-// The silent output under load against the line of its run: a pause and a
-// resume begin a run, whose first period carries frame 0.
+// The silent output under load against the line of its run: the stream is
+// set to play from frame 0 before the output opens, so the output's first
+// period, heard at the start of its first run, carries frame 0.
 bool reportSilentOutput(const std::string& path) {
     ErrorText error;
-    if (audioInit(AudioOutputKind::Silent, error, sizeof error) != 0) {
-        fprintf(stderr, "clock-bench: no silent output: %s\n", error);
-        return false;
-    }
     AudioStream stream = audioStreamCreateFile(path.c_str(), error, sizeof error);
     if (stream == 0) {
         fprintf(stderr, "%s\n", error);
         return false;
     }
-    CoreLoad load;
-    audioChannelPlay(stream, true);
-    audioPause();
-    int64_t earlierRun = silentOutputRunStartNs();
     audioChannelSetPosition(stream, 0);
-    audioStart();
+    audioChannelPlay(stream, true);
+    CoreLoad load;
+    if (audioInit(AudioOutputKind::Silent, error, sizeof error) != 0) {
+        fprintf(stderr, "clock-bench: no silent output: %s\n", error);
+        return false;
+    }
+    // The run's start is set before its first period is handed over.
     int64_t waitedFrom = monotonicNanoseconds();
-    while (silentOutputRunStartNs() == earlierRun && monotonicNanoseconds() - waitedFrom < 10000000000) {
+    while (audioChannelGetPosition(stream) == 0 && monotonicNanoseconds() - waitedFrom < 10000000000) {
         sleepUntil(monotonicNanoseconds() + 1000000);
     }
     const int64_t runStart = silentOutputRunStartNs();

@@ -51,7 +51,7 @@ void movePhase(AudioClock* clock, double heardNs) {
     clock->earlyReports = 0;
 }
 
-// A fresh start: the phase from this report, the bandwidth wide again.
+// A fresh start: the phase from this report, the gains those of acquiring again.
 void lockPhase(AudioClock* clock, double heardNs) {
     movePhase(clock, heardNs);
     clock->periodsSinceLock = 0;

@@ -38,6 +38,7 @@ struct OutputState {
     std::mutex pacerMutex;
     std::condition_variable pacerWake;
     bool paused = false;
+    bool runEnded = false;  // paused since the run began, whether or not the thread saw it
     bool quit = false;
     int64_t runStartNs = 0;
     std::vector<int16_t> silentBuffer;
@@ -73,8 +74,10 @@ void pacerLoop() {
     int64_t runFrames = 0;
     const int64_t leadNs = framesToNs(kSilentPeriodFrames);
     while (!s.quit) {
-        if (s.paused) {
+        if (s.paused || s.runEnded) {
+            // A pause ends the run even when it is over before this thread wakes.
             s.pacerWake.wait(lock, [&s] { return !s.paused || s.quit; });
+            s.runEnded = false;
             s.runStartNs = monotonicNanoseconds();
             runFrames = 0;
             continue;
@@ -95,6 +98,7 @@ void startSilent() {
     OutputState& s = state();
     s.silentBuffer.assign(size_t(kSilentPeriodFrames) * kMusicChannels, 0);
     s.paused = false;
+    s.runEnded = false;
     s.quit = false;
     s.active = Active::Silent;
     snprintf(s.name, sizeof s.name, "silent");
@@ -205,6 +209,7 @@ void pauseAudioOutput() {
     {
         std::lock_guard<std::mutex> lock(s.pacerMutex);
         s.paused = true;
+        s.runEnded = true;
     }
     s.pacerWake.notify_all();
 }
