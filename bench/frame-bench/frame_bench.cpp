@@ -39,7 +39,7 @@
 // time (all threads: llvmpipe rasterises on its own). Every difference is
 // printed as measured, negative or not.
 //
-// Arguments: [rounds per piece time, default 3]. Output: "name: value" lines.
+// Arguments: [rounds per piece time, default 5]. Output: "name: value" lines.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <unistd.h>
@@ -67,7 +67,7 @@
 
 namespace {
 
-const int kDefaultRounds = 3;
+const int kDefaultRounds = 5;
 const int kColdStarts = 3;
 const int kSerialFrames = 2;
 
@@ -195,24 +195,31 @@ FrameCost timeFrame(Draw draw) {
     return {nowMs() - wall, selfCpuMs() - cpu};
 }
 
-// One side's frames at every piece time: each time's median, and all of them.
+// One side's frames at every piece time, in the order they were drawn.
 struct Side {
-    std::vector<double> wall, cpu, wallAt, cpuAt;
-
-    void add(const std::vector<FrameCost>& at) {
-        std::vector<double> w, c;
-        for (const FrameCost& cost : at) w.push_back(cost.wallMs), c.push_back(cost.cpuMs);
-        wall.insert(wall.end(), w.begin(), w.end());
-        cpu.insert(cpu.end(), c.begin(), c.end());
-        wallAt.push_back(median(w));
-        cpuAt.push_back(median(c));
-    }
+    std::vector<double> wall, cpu;
+    std::vector<std::vector<FrameCost>> at;  // per piece time, per round
 };
 
-std::vector<double> ratiosAt(const std::vector<double>& over, const std::vector<double>& under) {
+// At each piece time, the median over the rounds of `over`'s frame against
+// `under`'s in the same round (drawn side by side, so under the same load).
+std::vector<double> roundRatiosAt(const Side& over, const Side& under, bool cpu) {
     std::vector<double> ratios;
-    for (size_t i = 0; i < over.size(); ++i) ratios.push_back(over[i] / under[i]);
+    for (size_t i = 0; i < over.at.size(); ++i) {
+        std::vector<double> rounds;
+        for (size_t r = 0; r < over.at[i].size(); ++r) {
+            const FrameCost& a = over.at[i][r];
+            const FrameCost& b = under.at[i][r];
+            rounds.push_back(cpu ? a.cpuMs / b.cpuMs : a.wallMs / b.wallMs);
+        }
+        ratios.push_back(median(rounds));
+    }
     return ratios;
+}
+
+void addFrames(Side* side, const std::vector<FrameCost>& at) {
+    for (const FrameCost& cost : at) side->wall.push_back(cost.wallMs), side->cpu.push_back(cost.cpuMs);
+    side->at.push_back(at);
 }
 
 // The time the pictures are compared at: both credits and the vignette over
@@ -276,17 +283,18 @@ int runFrames(int rounds) {
                 if (side == 2) cameraAt.push_back(timeFrame([&] { cameraFloorFrame(t); }));
             }
         }
-        player.add(playerAt);
-        same.add(sameAt);
-        camera.add(cameraAt);
-        std::printf("frame_ratio_at_%g: %.2f\n", t, player.wallAt.back() / same.wallAt.back());
-        std::printf("frame_cpu_ratio_at_%g: %.2f\n", t, player.cpuAt.back() / same.cpuAt.back());
-        std::printf("camera_floor_ratio_at_%g: %.2f\n", t, player.wallAt.back() / camera.wallAt.back());
-        std::fflush(stdout);
+        addFrames(&player, playerAt);
+        addFrames(&same, sameAt);
+        addFrames(&camera, cameraAt);
     }
-    std::vector<double> ratios = ratiosAt(player.wallAt, same.wallAt);
-    std::vector<double> cpuRatios = ratiosAt(player.cpuAt, same.cpuAt);
-    std::vector<double> cameraRatios = ratiosAt(player.wallAt, camera.wallAt);
+    std::vector<double> ratios = roundRatiosAt(player, same, false);
+    std::vector<double> cpuRatios = roundRatiosAt(player, same, true);
+    std::vector<double> cameraRatios = roundRatiosAt(player, camera, false);
+    for (size_t i = 0; i < times.size(); ++i) {
+        std::printf("frame_ratio_at_%g: %.2f\n", times[i], ratios[i]);
+        std::printf("frame_cpu_ratio_at_%g: %.2f\n", times[i], cpuRatios[i]);
+        std::printf("camera_floor_ratio_at_%g: %.2f\n", times[i], cameraRatios[i]);
+    }
     printFigure("frame_ratio", median(ratios));
     printFigure("frame_ratio_max", largest(ratios));
     printFigure("frame_ms", median(player.wall));
