@@ -13,10 +13,11 @@
 //            floor's (bench_floor.h: the same points through the same camera,
 //            a pass-through colour, no overlays), several rounds, each round
 //            beginning with the next side, each frame finished (glFinish)
-//            before the next begins. Alternating keeps a
-//            shared machine's changing load out of the ratios. Once per run,
-//            before the timing, the player's picture and the same-picture
-//            floor's at one time are read back and compared
+//            before the next begins. Alternating keeps a shared machine's
+//            changing load out of the ratios: each piece time's ratio is the
+//            median over the rounds of the two sides' frames in one round.
+//            Once per run, before the timing, the player's picture and the
+//            same-picture floor's at one time are read back and compared
 //            (floor_picture_max_diff: the largest difference of any channel);
 //   program  the player's start-up, step by step with the functions the
 //            program calls (window, entry points, shaders, textures, interface
