@@ -32,6 +32,7 @@
 #include "scene/cloud_generator.h"
 #include "scene/frame_renderer.h"
 #include "scene/particle_cloud.h"
+#include "bench_floor.h"
 #include "bench_player.h"
 
 class SamePictureFloor {
@@ -54,7 +55,7 @@ public:
         if (!link(captureProgram, "the capture")) return false;
 
         passProgram = ep::glCreateProgram();
-        GLuint pass = compile(kPassVertexSource);
+        GLuint pass = compileFloorStage(GL_VERTEX_SHADER, kPassVertexSource);
         if (pass == 0) return false;
         ep::glAttachShader(passProgram, pass);
         attachLaterStages(passProgram);
@@ -147,19 +148,6 @@ private:
                 ep::glAttachShader(program, cloudRecord->shaders[i]->shader);
             }
         }
-    }
-
-    static GLuint compile(const char* source) {
-        GLuint shader = ep::glCreateShader(GL_VERTEX_SHADER);
-        ep::glShaderSource(shader, 1, &source, nullptr);
-        ep::glCompileShader(shader);
-        GLint ok = 0;
-        ep::glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (ok) return shader;
-        char log[1024] = "";
-        ep::glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "frame-bench: the pass-through program does not compile: %s\n", log);
-        return 0;
     }
 
     static bool link(GLuint program, const char* what) {
