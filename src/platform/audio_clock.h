@@ -14,12 +14,12 @@
 // There is no fixed margin. The clock learns how late reports come against
 // the loop (their mean lateness: 0 on a steady output, about a quarter of the
 // jitter on a jittery one). A report later than eight times that, and by more
-// than two frames, is believed at once: the output asked too late and fell silent at
-// the end of the data it had, or restarted later, so that period starts where
-// reported and the loop goes on from there. If the next report is back on the
-// phase from before, the late one was a lone late request and is undone. A
-// report as far early (a sound server asking in a burst) is left out unless
-// four come in a row.
+// than two frames, is believed at once: the output asked too late and fell
+// silent at the end of the data it had, or restarted later, so that period
+// starts where reported and the loop goes on from there. If the next report
+// is back on the phase from before, the late one was a lone late request and
+// is undone. A report as far early (a sound server asking in a burst) is left
+// out unless four come in a row.
 //
 // Readings never pass the end of the data delivered (a device falls silent
 // there), except on an output that keeps its own pace whatever its thread
