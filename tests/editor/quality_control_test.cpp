@@ -9,17 +9,14 @@
 
 #include "editor/frame_readout.h"
 #include "editor/quality_control.h"
+#include "headless_interface.h"
 
 namespace {
 
 class QualitySetting : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        createHeadlessInterface();
         registerQualitySetting();
         ImGui::LoadIniSettingsFromMemory("[Editor][Preview]\nQuality=Auto\n");
     }

@@ -118,6 +118,11 @@ int markerProbeY(const Layout& layout);
 // The playhead's 2-pixel line crosses row y within a pixel of column x.
 bool playheadNear(const e2e::Image& image, int x, int y);
 
+// The bytes of `r` in a picture, row by row (cut at the picture's edges).
+std::vector<uint8_t> regionBytes(const e2e::Image& image, const Rect& r);
+// The preview's "draft" mark ("draft 1/16"): its amber letters at the image's top-left corner.
+bool draftMarkShown(const e2e::Image& image, const Rect& previewImage);
+
 // A script file's text with one value for all 18 values of each keyframe.
 struct Key {
     float time;

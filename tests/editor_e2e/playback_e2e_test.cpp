@@ -27,17 +27,6 @@ using namespace editor_e2e;
 const double kCountSeconds = 10.0;
 const Colour kCheckMark = {66, 150, 250};
 
-// The bytes of `r` in a picture, row by row.
-std::vector<uint8_t> region(const Image& image, const Rect& r) {
-    std::vector<uint8_t> bytes;
-    for (int y = r.y; y < r.bottom() && y < image.height; ++y) {
-        const size_t from = ((size_t)y * image.width + r.x) * 3;
-        const size_t to = ((size_t)y * image.width + std::min(r.right(), image.width)) * 3;
-        bytes.insert(bytes.end(), image.rgb.begin() + from, image.rgb.begin() + to);
-    }
-    return bytes;
-}
-
 // The choices "Auto", "Full", "Draft" at the right end of the Track Window's
 // top row (or of a row below it, where the row is full), in Dear ImGui's
 // default metrics: each a 19-pixel circle, 4 pixels, its label at 7 pixels a
@@ -76,25 +65,16 @@ bool choose(const e2e::XServer& x, EditorScreen& e, int cx, int cy) {
 // corner where the draft mark sits), looking as often as the screen can be read.
 int previewChanges(EditorScreen& e, const Rect& preview, double seconds) {
     const Rect probe{preview.x + 100, preview.y + 60, preview.w - 200, preview.h - 120};
-    std::vector<uint8_t> shown = region(e.picture(), probe);
+    std::vector<uint8_t> shown = regionBytes(e.picture(), probe);
     int changes = 0;
     const double start = now();
     while (now() - start < seconds) {
-        std::vector<uint8_t> next = region(e.picture(), probe);
+        std::vector<uint8_t> next = regionBytes(e.picture(), probe);
         if (next.empty()) return -1;
         if (next != shown) ++changes;
         shown.swap(next);
     }
     return changes;
-}
-
-// The draft mark: its amber letters at the preview's top-left corner.
-bool draftMarkShown(const Image& image, const Rect& preview) {
-    const Colour letters = {255, 210, 90};
-    int seen = 0;
-    for (int y = preview.y + 2; y < preview.y + 30; ++y)
-        for (int x = preview.x + 2; x < preview.x + 110; ++x) seen += near(image.at(x, y), letters, 40);
-    return seen >= 8;
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
@@ -151,9 +131,9 @@ TEST(PlaybackQuality, AutoPlaysFiveTimesTheFramesOfFullAndFullPausedIsAFreshFram
         << "no draft mark in Draft while paused";
     ASSERT_TRUE(choose(run.x, e, q.fullX, q.y)) << e.why();
     Image shown;
-    const bool same = e.waitForPicture([&](const Image& i) { return region(i, preview) == fresh; }, kFrameBound, &shown);
+    const bool same = e.waitForPicture([&](const Image& i) { return regionBytes(i, preview) == fresh; }, kFrameBound, &shown);
     if (!same) {
-        const std::vector<uint8_t> seen = region(shown, preview);
+        const std::vector<uint8_t> seen = regionBytes(shown, preview);
         size_t differing = 0;
         int largest = 0;
         for (size_t i = 0; i < seen.size() && i < fresh.size(); ++i) {
