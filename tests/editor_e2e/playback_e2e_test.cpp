@@ -28,9 +28,9 @@ const double kCountSeconds = 10.0;
 const Colour kCheckMark = {66, 150, 250};
 
 // The choices "Auto", "Full", "Draft" at the right end of the Track Window's
-// top row (or of a row below it, where the row is full), in Dear ImGui's
-// default metrics: each a 19-pixel circle, 4 pixels, its label at 7 pixels a
-// letter; 8 pixels between them. Found where Auto's circle shows it chosen.
+// top row, in Dear ImGui's default metrics: each a 19-pixel circle, 4 pixels,
+// its label at 7 pixels a letter; 8 pixels between them. Found where Auto's
+// circle shows it chosen and the others not.
 struct QualityChoices {
     int autoX = 0, fullX = 0, draftX = 0, y = 0;  // the circles' centres
 };
@@ -42,15 +42,10 @@ bool findQualityChoices(const Image& image, const Layout& layout, QualityChoices
     const int draftLeft = right - choiceWidth("Draft");
     const int fullLeft = draftLeft - 8 - choiceWidth("Full");
     const int autoLeft = fullLeft - 8 - choiceWidth("Auto");
-    for (int row = 0; row < 3; ++row) {
-        const int y = layout.track.y + 19 + 8 + row * 23 + 9;
-        if (near(image.at(autoLeft + 9, y), kCheckMark) && near(image.at(fullLeft + 9, y), shade::kFrame) &&
-            near(image.at(draftLeft + 9, y), shade::kFrame)) {
-            *found = {autoLeft + 9, fullLeft + 9, draftLeft + 9, y};
-            return true;
-        }
-    }
-    return false;
+    const int y = layout.track.y + 19 + 8 + 9;
+    *found = {autoLeft + 9, fullLeft + 9, draftLeft + 9, y};
+    return near(image.at(found->autoX, y), kCheckMark) && near(image.at(found->fullX, y), shade::kFrame) &&
+           near(image.at(found->draftX, y), shade::kFrame);
 }
 
 // Clicks the choice at column x and waits until its circle shows it chosen.
