@@ -71,7 +71,7 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     ASSERT_TRUE(s.ok()) << s.error();
     const Layout layout = compactLayout();
     // Quality Full: the frames measured while the music plays are full ones.
-    s.write("imgui.ini", iniText(layout) + "[Editor][Preview]\nQuality=Full\n");
+    s.write("imgui.ini", iniText(layout) + kFullQualityIni);
     // Every keyframe its own values, so the cloud changes as the music plays.
     s.write("script.autosave.txt", scriptOf({{0.0f, 0.2f}, {1.0f, 0.7f}, {2.0f, 0.4f}, {3.0f, 0.9f}}));
     e2e::Program p(x, s, {"-editor"});

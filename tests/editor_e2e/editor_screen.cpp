@@ -140,6 +140,8 @@ Layout firstRunLayout() {
     return layout;
 }
 
+const char* const kFullQualityIni = "[Editor][Preview]\nQuality=Full\n\n";
+
 std::string iniText(const Layout& layout) {
     struct Entry {
         const char* name;

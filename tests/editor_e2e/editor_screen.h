@@ -89,6 +89,9 @@ Layout wideLayout();
 // What the program chooses itself at 1920 x 1080 when there is no "imgui.ini".
 Layout firstRunLayout();
 std::string iniText(const Layout& layout);
+// The "imgui.ini" entry that sets the preview's quality to Full: every frame
+// drawn whole, also while the music plays (the default, Auto, drafts then).
+extern const char* const kFullQualityIni;
 
 // The rows of "Timeline Window".
 enum TimelineRow { kPlaybackSlider = 0, kPlaybackButtons, kIndexSlider, kKeyframeTimeSlider, kKeyframeButtons };
