@@ -17,21 +17,40 @@
 //                         the cloud, drawEditorFrame, swap, glFinish;
 //   frame_ms              wall time of the same;
 //   ratio                 editor_frame_cpu_ms / frame_cpu_ms.
-// Then, paused, each pass presented as the main loop does (presentFrame,
-// drawEditorFrame, swap, glFinish), median wall times:
+// Then, paused, each pass run as the main loop runs it once the clock is set
+// (showFrame: the frame drawn, drafted or reused, the editor frame, the swap
+// when something is new), with glFinish, median wall times:
 //   full_frame_ms         the cloud drawn every pass (the shown frame is
-//                         forgotten first): the floor the two below are
+//                         forgotten first): the floor the others are
 //                         measured against;
-//   idle_frame_ms         nothing changes: the frame is reused;
+//   idle_frame_ms         nothing changes: the frame is reused and, the
+//                         interface's draw data being the same, nothing is
+//                         painted or swapped;
 //   drag_frame_ms         value 0 of the keyframe moves every pass while a
 //                         slider is held: drafts;
 //   idle_to_full, drag_to_full  the ratios (goals: at most 0.05 and 0.15).
+// Playing in quality Auto for 10 s of music (the clock follows the wall
+// clock from the selected keyframe's time), every pass a draft:
+//   play_frame_ms         the median pass; play_frame_cpu_ms its process CPU;
+//   play_to_full          play_frame_ms / full_frame_ms (goal: at most 0.10);
+//   play_fps              passes shown per second of music (goal: 8 or more);
+//   play_draft_steps      the median share drawn, in 64ths of the cloud.
+//   draft_brightness_ratio  mean luminance of a draft of that share over the
+//                         full frame's at 32, 96 and 168 s of the shipped
+//                         script (each printed), the one farthest from 1
+//                         (goal: 0.90 to 1.10); the same for the smallest
+//                         share (1/64) for information.
 //   track_window_cpu_ms   the main thread's CPU time in drawTrackWindow alone,
 //                         with 100 keyframes, all 18 curves and the waveform
 //                         across the full window width (goal: 2 ms or less);
 //   track_curves_floor_cpu_ms  the same frames' bare minimum: the 18 curves
 //                         sampled and drawn at that width in an empty window;
 //   track_window_ratio    track_window_cpu_ms / track_curves_floor_cpu_ms.
+// Last, paused with nothing changing, the main loop's passes with their rests:
+//   idle_cpu_share        the process's CPU seconds per second over 10 s
+//                         (goal: at most 0.05), with the passes a second and
+//                         how many painted (none should).
+// The bench fails when a pass is not the kind it measures.
 // The settings file is switched off, so a run writes no "imgui.ini".
 // Arguments: [interface frames] [full frames]. Output: "name: value" lines.
 #include <GL/gl.h>
@@ -190,7 +209,7 @@ bool measurePlayback(double fullMs, double seconds, int* steps) {
     const int settling = 4;
     const double from = currentKeyframeTime();
     playbackClock.playing = 1.0f;
-    std::vector<double> times, shares;
+    std::vector<double> times, cpu, shares;
     double countedSince = 0.0;
     const double start = nowMs();
     for (int i = 0;; ++i) {
@@ -198,10 +217,12 @@ bool measurePlayback(double fullMs, double seconds, int* steps) {
         if (elapsed >= seconds && (int)times.size() >= 3) break;
         if (i == settling) countedSince = elapsed;
         playbackClock.currentTime = from + elapsed;
+        const double cpuStart = selfCpuMs();
         const double ms = loopPass(FrameRequest{FrameQuality::Auto, true, false, false}, FrameDraw::Draft, 1);
         if (ms < 0.0) return false;
         if (i < settling) continue;
         times.push_back(ms);
+        cpu.push_back(selfCpuMs() - cpuStart);
         shares.push_back(lastFrameReport().steps);
     }
     playbackClock.playing = 0.0f;
@@ -209,6 +230,7 @@ bool measurePlayback(double fullMs, double seconds, int* steps) {
     const double frameMs = median(times);
     *steps = (int)median(shares);
     print("play_frame_ms", frameMs);
+    print("play_frame_cpu_ms", median(cpu));
     print("play_to_full", frameMs / fullMs, 4);
     print("play_fps", (double)times.size() / played, 2);
     print("play_draft_steps", *steps, 0);

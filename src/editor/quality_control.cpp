@@ -78,21 +78,22 @@ void registerQualitySetting() {
 
 void drawQualityControl() {
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float readoutWidth = ImGui::CalcTextSize(kWidestReadout).x;
-    const float width = readoutWidth + style.ItemSpacing.x + choicesWidth();
+    const float readoutWidth = ImGui::CalcTextSize(kWidestReadout).x + style.ItemSpacing.x;
+    const float choices = choicesWidth();
     ImGui::SameLine();
+    // One row always (what lies below keeps its place): the readout gives way
+    // first where the row is short, then the right-alignment.
     const float room = ImGui::GetContentRegionAvail().x;
-    if (room >= width) {
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + room - width);
-    } else {
-        ImGui::NewLine();
+    const bool readout = room >= readoutWidth + choices;
+    const float width = readout ? readoutWidth + choices : choices;
+    if (room > width) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + room - width);
+    if (readout) {
+        const float readoutX = ImGui::GetCursorPosX();
+        char text[64];
+        formatFrameReadout(lastFrameReport(), text, sizeof text);
+        ImGui::TextUnformatted(text);
+        ImGui::SameLine(readoutX + readoutWidth);
     }
-    ImGui::AlignTextToFramePadding();
-    const float readoutX = ImGui::GetCursorPosX();
-    char readout[64];
-    formatFrameReadout(lastFrameReport(), readout, sizeof readout);
-    ImGui::TextUnformatted(readout);
-    ImGui::SameLine(readoutX + readoutWidth + style.ItemSpacing.x);
     ImGui::TextUnformatted("Quality");
     for (const Choice& c : kChoices) {
         ImGui::SameLine();

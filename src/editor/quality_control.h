@@ -5,8 +5,9 @@
 // whole cloud, to judge the exact look) and "Draft" (always a draft, also
 // paused); beside them how fast the editor draws: frames per second, the
 // last frame's milliseconds, and whether it was full, a draft (its share) or
-// reused (frame_readout.h). The group sits at the right end of the row, or
-// on a row of its own where the row has no room left.
+// reused (frame_readout.h). The group sits at the right end of the row; on a
+// short row the readout gives way first, and the choices follow what is
+// there, so the row stays one row and what lies below keeps its place.
 //
 // The choice is kept in "imgui.ini" under [Editor][Preview] as
 // "Quality=Auto|Full|Draft": registerQualitySetting adds that entry to the

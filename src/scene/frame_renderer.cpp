@@ -80,10 +80,11 @@ static void drawPoints(const CloudDraw& cloud) {
 }
 
 // The draft's points through its light buffer, spread over squares of
-// pixels where they are few (draft_light.h); straight into the frame
-// without a buffer.
+// pixels where they are few (draft_light.h); straight into the cleared
+// frame without a buffer.
 static void drawDraftPoints(const CloudDraw& cloud) {
     if (!beginDraftLight(kEditorFrameWidth, kEditorFrameHeight)) {
+        glClear(GL_COLOR_BUFFER_BIT);
         drawPoints(cloud);
         return;
     }
@@ -103,7 +104,11 @@ static void drawFrame(float t, const CloudDraw& cloud) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);  // the viewport does not limit it: the whole window
+    // The viewport does not limit it: the whole window. An editor's draft
+    // replaces every pixel of its area and the interface covers the rest,
+    // so it clears only where its light buffer is missing.
+    const bool draft = cloud.indexed && editor;
+    if (!draft) glClear(GL_COLOR_BUFFER_BIT);
 
     ep::glBindVertexArray(cloud.vertexArray);
     ep::glBindBuffer(GL_ARRAY_BUFFER, particleCloud.positionBuffer);
@@ -118,7 +123,7 @@ static void drawFrame(float t, const CloudDraw& cloud) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the points' colours count as premultiplied
-    if (cloud.indexed && editor) {
+    if (draft) {
         drawDraftPoints(cloud);
     } else {
         drawPoints(cloud);

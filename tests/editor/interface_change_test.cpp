@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "editor/interface_change.h"
+#include "headless_interface.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ const ImDrawData& frame(const Look& look) {
 class InterfaceChange : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        createHeadlessInterface();
     }
     void TearDown() override { ImGui::DestroyContext(); }
 };

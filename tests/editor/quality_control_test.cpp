@@ -9,17 +9,14 @@
 
 #include "editor/frame_readout.h"
 #include "editor/quality_control.h"
+#include "headless_interface.h"
 
 namespace {
 
 class QualitySetting : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        createHeadlessInterface();
         registerQualitySetting();
         ImGui::LoadIniSettingsFromMemory("[Editor][Preview]\nQuality=Auto\n");
     }
@@ -73,6 +70,32 @@ TEST_F(QualitySetting, AClickOnAChoiceTakesIt) {
     EXPECT_EQ(chosenQuality(), FrameQuality::Draft);
     EXPECT_GT(ImGui::GetCurrentContext()->SettingsDirtyTimer, 0.0f) << "the new choice is not due to be saved";
     EXPECT_NE(std::string(ImGui::SaveIniSettingsToMemory()).find("Quality=Draft"), std::string::npos);
+}
+
+// However short the row, the choices stay on it, so that the Track Window's
+// rows below keep their places.
+TEST_F(QualitySetting, StaysOnOneRow) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1600, 200);
+    io.DeltaTime = 1.0f / 60.0f;
+    for (float width : {1400.0f, 600.0f, 150.0f}) {
+        float buttonY = 0, lastY = -1, afterY = -1;
+        for (int frame = 0; frame < 2; ++frame) {
+            ImGui::NewFrame();
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(width, 100));
+            ImGui::Begin("Track", nullptr, ImGuiWindowFlags_NoScrollbar);
+            ImGui::Button("Undo");
+            buttonY = ImGui::GetItemRectMin().y;
+            drawQualityControl();
+            lastY = ImGui::GetItemRectMin().y;
+            afterY = ImGui::GetCursorScreenPos().y;
+            ImGui::End();
+            ImGui::Render();
+        }
+        EXPECT_EQ(lastY, buttonY) << width << " pixels wide";
+        EXPECT_EQ(afterY, buttonY + ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y) << width;
+    }
 }
 
 TEST(FrameReadout, WordsForEachKindOfFrame) {

@@ -9,6 +9,7 @@
 
 #include "app/playback_clock.h"
 #include "editor/undo_buttons.h"
+#include "headless_interface.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/timeline.h"
 
@@ -75,12 +76,7 @@ bool greyed(int alpha) { return alpha < 200; }  // the label alone is drawn at 2
 class UndoButtons : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        createHeadlessInterface();
         playbackClock.editorMode = true;
         resetKeyframeHistory();
         timeLine.keyframes.assign(2, Keyframe{});

@@ -140,6 +140,8 @@ Layout firstRunLayout() {
     return layout;
 }
 
+const char* const kFullQualityIni = "[Editor][Preview]\nQuality=Full\n\n";
+
 std::string iniText(const Layout& layout) {
     struct Entry {
         const char* name;
@@ -218,6 +220,24 @@ bool playheadNear(const e2e::Image& image, int x, int y) {
     for (int dx = -1; dx <= 1; ++dx)
         if (near(image.at(x + dx, y), shade::kPlayhead, 16)) return true;
     return false;
+}
+
+std::vector<uint8_t> regionBytes(const e2e::Image& image, const Rect& r) {
+    std::vector<uint8_t> bytes;
+    for (int y = std::max(r.y, 0); y < r.bottom() && y < image.height; ++y) {
+        const size_t from = ((size_t)y * image.width + r.x) * 3;
+        const size_t to = ((size_t)y * image.width + std::min(r.right(), image.width)) * 3;
+        bytes.insert(bytes.end(), image.rgb.begin() + from, image.rgb.begin() + to);
+    }
+    return bytes;
+}
+
+bool draftMarkShown(const e2e::Image& image, const Rect& preview) {
+    const Colour letters = {255, 210, 90};
+    int seen = 0;
+    for (int y = preview.y + 2; y < preview.y + 30; ++y)
+        for (int x = preview.x + 2; x < preview.x + 110; ++x) seen += near(image.at(x, y), letters, 40);
+    return seen >= 8;
 }
 
 std::string scriptOf(const std::vector<Key>& keys) { return scriptOf(keys, {}); }

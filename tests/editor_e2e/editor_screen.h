@@ -89,6 +89,9 @@ Layout wideLayout();
 // What the program chooses itself at 1920 x 1080 when there is no "imgui.ini".
 Layout firstRunLayout();
 std::string iniText(const Layout& layout);
+// The "imgui.ini" entry that sets the preview's quality to Full: every frame
+// drawn whole, also while the music plays (the default, Auto, drafts then).
+extern const char* const kFullQualityIni;
 
 // The rows of "Timeline Window".
 enum TimelineRow { kPlaybackSlider = 0, kPlaybackButtons, kIndexSlider, kKeyframeTimeSlider, kKeyframeButtons };
@@ -117,6 +120,11 @@ int markerProbeX(int markerX);
 int markerProbeY(const Layout& layout);
 // The playhead's 2-pixel line crosses row y within a pixel of column x.
 bool playheadNear(const e2e::Image& image, int x, int y);
+
+// The bytes of `r` in a picture, row by row (cut at the picture's edges).
+std::vector<uint8_t> regionBytes(const e2e::Image& image, const Rect& r);
+// The preview's "draft" mark ("draft 1/16"): its amber letters at the image's top-left corner.
+bool draftMarkShown(const e2e::Image& image, const Rect& previewImage);
 
 // A script file's text with one value for all 18 values of each keyframe.
 struct Key {

@@ -115,7 +115,8 @@ TEST(EditorLiveReload, SavedShadersAndImagesShowWithoutARestart) {
     char logIni[160];
     snprintf(logIni, sizeof logIni, "[Window][Shader Log]\nPos=%d,%d\nSize=%d,%d\nCollapsed=0\n\n", kLogWindow.x,
              kLogWindow.y, kLogWindow.w, kLogWindow.h);
-    s.write("imgui.ini", iniText(layout) + logIni);
+    // Full: the frames drawn while the music plays are whole, so the grid fills the preview.
+    s.write("imgui.ini", iniText(layout) + logIni + kFullQualityIni);
 
     Program p(x, s, {"-editor"});
     EditorScreen e(x, p, layout);

@@ -27,21 +27,10 @@ using namespace editor_e2e;
 const double kCountSeconds = 10.0;
 const Colour kCheckMark = {66, 150, 250};
 
-// The bytes of `r` in a picture, row by row.
-std::vector<uint8_t> region(const Image& image, const Rect& r) {
-    std::vector<uint8_t> bytes;
-    for (int y = r.y; y < r.bottom() && y < image.height; ++y) {
-        const size_t from = ((size_t)y * image.width + r.x) * 3;
-        const size_t to = ((size_t)y * image.width + std::min(r.right(), image.width)) * 3;
-        bytes.insert(bytes.end(), image.rgb.begin() + from, image.rgb.begin() + to);
-    }
-    return bytes;
-}
-
 // The choices "Auto", "Full", "Draft" at the right end of the Track Window's
-// top row (or of a row below it, where the row is full), in Dear ImGui's
-// default metrics: each a 19-pixel circle, 4 pixels, its label at 7 pixels a
-// letter; 8 pixels between them. Found where Auto's circle shows it chosen.
+// top row, in Dear ImGui's default metrics: each a 19-pixel circle, 4 pixels,
+// its label at 7 pixels a letter; 8 pixels between them. Found where Auto's
+// circle shows it chosen and the others not.
 struct QualityChoices {
     int autoX = 0, fullX = 0, draftX = 0, y = 0;  // the circles' centres
 };
@@ -53,15 +42,10 @@ bool findQualityChoices(const Image& image, const Layout& layout, QualityChoices
     const int draftLeft = right - choiceWidth("Draft");
     const int fullLeft = draftLeft - 8 - choiceWidth("Full");
     const int autoLeft = fullLeft - 8 - choiceWidth("Auto");
-    for (int row = 0; row < 3; ++row) {
-        const int y = layout.track.y + 19 + 8 + row * 23 + 9;
-        if (near(image.at(autoLeft + 9, y), kCheckMark) && near(image.at(fullLeft + 9, y), shade::kFrame) &&
-            near(image.at(draftLeft + 9, y), shade::kFrame)) {
-            *found = {autoLeft + 9, fullLeft + 9, draftLeft + 9, y};
-            return true;
-        }
-    }
-    return false;
+    const int y = layout.track.y + 19 + 8 + 9;
+    *found = {autoLeft + 9, fullLeft + 9, draftLeft + 9, y};
+    return near(image.at(found->autoX, y), kCheckMark) && near(image.at(found->fullX, y), shade::kFrame) &&
+           near(image.at(found->draftX, y), shade::kFrame);
 }
 
 // Clicks the choice at column x and waits until its circle shows it chosen.
@@ -76,25 +60,16 @@ bool choose(const e2e::XServer& x, EditorScreen& e, int cx, int cy) {
 // corner where the draft mark sits), looking as often as the screen can be read.
 int previewChanges(EditorScreen& e, const Rect& preview, double seconds) {
     const Rect probe{preview.x + 100, preview.y + 60, preview.w - 200, preview.h - 120};
-    std::vector<uint8_t> shown = region(e.picture(), probe);
+    std::vector<uint8_t> shown = regionBytes(e.picture(), probe);
     int changes = 0;
     const double start = now();
     while (now() - start < seconds) {
-        std::vector<uint8_t> next = region(e.picture(), probe);
+        std::vector<uint8_t> next = regionBytes(e.picture(), probe);
         if (next.empty()) return -1;
         if (next != shown) ++changes;
         shown.swap(next);
     }
     return changes;
-}
-
-// The draft mark: its amber letters at the preview's top-left corner.
-bool draftMarkShown(const Image& image, const Rect& preview) {
-    const Colour letters = {255, 210, 90};
-    int seen = 0;
-    for (int y = preview.y + 2; y < preview.y + 30; ++y)
-        for (int x = preview.x + 2; x < preview.x + 110; ++x) seen += near(image.at(x, y), letters, 40);
-    return seen >= 8;
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
@@ -151,9 +126,9 @@ TEST(PlaybackQuality, AutoPlaysFiveTimesTheFramesOfFullAndFullPausedIsAFreshFram
         << "no draft mark in Draft while paused";
     ASSERT_TRUE(choose(run.x, e, q.fullX, q.y)) << e.why();
     Image shown;
-    const bool same = e.waitForPicture([&](const Image& i) { return region(i, preview) == fresh; }, kFrameBound, &shown);
+    const bool same = e.waitForPicture([&](const Image& i) { return regionBytes(i, preview) == fresh; }, kFrameBound, &shown);
     if (!same) {
-        const std::vector<uint8_t> seen = region(shown, preview);
+        const std::vector<uint8_t> seen = regionBytes(shown, preview);
         size_t differing = 0;
         int largest = 0;
         for (size_t i = 0; i < seen.size() && i < fresh.size(); ++i) {
