@@ -49,16 +49,14 @@ ShiftRange blockShiftRange(const std::vector<Keyframe>& keys, const std::vector<
     return range;
 }
 
-double blockShift(const std::vector<Keyframe>& keys, const std::vector<unsigned char>& flags, int32_t anchor,
-                  double asked, const GridStep* grid) {
-    if (anchor < 0 || (size_t)anchor >= keys.size()) return 0;
+double blockShift(const std::vector<Keyframe>& keys, const std::vector<unsigned char>& flags, double from,
+                  double asked, const SnapDivisions* divisions) {
     const ShiftRange range = blockShiftRange(keys, flags);
-    const double from = keys[anchor].time;
-    if (!grid || !(grid->seconds > 0)) return std::min(std::max(asked - from, range.lowest), range.highest);
+    if (!divisions || !hasDivisions(*divisions)) return std::min(std::max(asked - from, range.lowest), range.highest);
     const double earliest = from + range.lowest, latest = from + range.highest;
-    double target = nearestDivision(*grid, asked);
-    if (target > latest) target = divisionAtOrBelow(*grid, latest);
-    if (target < earliest) target = divisionAtOrAbove(*grid, earliest);
+    double target = snapNearest(*divisions, asked);
+    if (target > latest) target = snapAtOrBelow(*divisions, latest);
+    if (target < earliest) target = snapAtOrAbove(*divisions, earliest);
     if (target < earliest || target > latest) return 0;  // no division within reach
     return target - from;
 }

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "timeline/keyframe.h"
-#include "timeline/tempo.h"
+#include "timeline/snap.h"
 
 constexpr float kNeighbourGap = 0.01f;
 
@@ -35,10 +35,12 @@ struct ShiftRange {
     double lowest = 0, highest = 0;
 };
 ShiftRange blockShiftRange(const std::vector<Keyframe>& keys, const std::vector<unsigned char>& flags);
-// The shift that takes keyframe `anchor` towards `asked`, within the range;
-// with `grid` (null: free) onto a division.
-double blockShift(const std::vector<Keyframe>& keys, const std::vector<unsigned char>& flags, int32_t anchor,
-                  double asked, const GridStep* grid);
+// The shift that takes the keyframe being dragged, now at `from`, towards
+// `asked`, within the range; with `divisions` (null: free) onto a division.
+// `from` is where the drag has brought it, so a drag that holds a fixed
+// keyframe still moves the rest by the pointer's way.
+double blockShift(const std::vector<Keyframe>& keys, const std::vector<unsigned char>& flags, double from,
+                  double asked, const SnapDivisions* divisions);
 // Moves every movable selected keyframe by `shift`, kept within the range.
 void shiftBlock(std::vector<Keyframe>* keys, const std::vector<unsigned char>& flags, double shift);
 

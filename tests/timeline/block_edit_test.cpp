@@ -83,10 +83,10 @@ TEST(BlockMove, FreeAndOnTheGridWithinTheNeighbours) {
         const std::vector<unsigned char> flags = flagsOf(keys.size(), {});
         std::vector<unsigned char> chosen = flags;
         for (int i : c.selected) chosen[i] = 1;
-        GridStep grid;
-        grid.seconds = c.beat;
-        grid.origin = c.downbeat;
-        const double shift = blockShift(keys, chosen, c.anchor, c.asked, c.beat > 0 ? &grid : nullptr);
+        SnapDivisions grid;
+        grid.grid.seconds = c.beat;
+        grid.grid.origin = c.downbeat;
+        const double shift = blockShift(keys, chosen, keys[c.anchor].time, c.asked, c.beat > 0 ? &grid : nullptr);
         shiftBlock(&keys, chosen, shift);
         ASSERT_EQ(keys.size(), c.times.size()) << c.rule;
         for (size_t i = 0; i < keys.size(); ++i) EXPECT_FLOAT_EQ(keys[i].time, c.times[i]) << c.rule << ", keyframe " << i;
@@ -98,13 +98,55 @@ TEST(BlockMove, FreeAndOnTheGridWithinTheNeighbours) {
     }
 }
 
+// Snapping to a list of times (a beat map) follows the same rules as the grid.
+TEST(BlockMove, SnappedToAListOfTimes) {
+    const std::vector<double> beats = {0.3, 1.9, 4.4, 5.2, 9.7};
+    SnapDivisions map;
+    map.times = &beats;
+    const struct {
+        const char* rule;
+        double asked;
+        float landed;
+    } cases[] = {
+        {"the nearest time", 4.6, 4.4f},
+        {"past the neighbour: the last time within reach", 7.0, 5.2f},
+        {"towards the earlier neighbour", 0.1, 4.4f},
+        {"nearer the earlier neighbour than any time: the first within reach", 2.1, 4.4f},
+    };
+    for (const auto& c : cases) {
+        std::vector<Keyframe> keys = keysAt({0, 2.5f, 4, 6, 8});
+        const std::vector<unsigned char> flags = flagsOf(keys.size(), {2});
+        shiftBlock(&keys, flags, blockShift(keys, flags, 4.0, c.asked, &map));
+        EXPECT_FLOAT_EQ(keys[2].time, c.landed) << c.rule;
+    }
+    const std::vector<double> none = {};
+    map.times = &none;
+    std::vector<Keyframe> keys = keysAt({0, 2, 4, 6, 8});
+    const std::vector<unsigned char> flags = flagsOf(keys.size(), {2});
+    shiftBlock(&keys, flags, blockShift(keys, flags, 4.0, 4.3, &map));
+    EXPECT_FLOAT_EQ(keys[2].time, 4.3f) << "an empty list snaps nothing";
+}
+
+// A drag that holds a fixed keyframe moves the rest by the pointer's way, once.
+TEST(BlockMove, ADragHeldOnTheFixedFirstKeyframeMovesTheRestOnce) {
+    std::vector<Keyframe> keys = keysAt({0, 2, 4, 10});
+    const std::vector<unsigned char> flags = flagsOf(keys.size(), {0, 1});
+    double applied = 0;
+    for (int frame = 0; frame < 3; ++frame) {  // the pointer rests 1 s to the right
+        const double shift = blockShift(keys, flags, 0.0 + applied, 1.0, nullptr);
+        shiftBlock(&keys, flags, shift);
+        applied += shift;
+    }
+    EXPECT_EQ(timesOf(keys), (std::vector<float>{0, 3, 4, 10}));
+}
+
 // A whole selection of 10,000 keyframes moved in one go: both fixed ends
 // hold, and each run stops at the fixed keyframe beside it.
 TEST(BlockMove, EverythingSelectedStopsAtTheFixedEnds) {
     std::vector<Keyframe> keys;
     for (int i = 0; i < 10000; ++i) keys.push_back(keysAt({0.5f * i})[0]);
     const std::vector<unsigned char> all(keys.size(), 1);
-    shiftBlock(&keys, all, blockShift(keys, all, 5000, 1e9, nullptr));
+    shiftBlock(&keys, all, blockShift(keys, all, keys[5000].time, 1e9, nullptr));
     EXPECT_EQ(keys.front().time, 0.0f);
     EXPECT_EQ(keys.back().time, 0.5f * 9999);
     EXPECT_FLOAT_EQ(keys[9998].time, 0.5f * 9999 - 0.01f) << "the run's last member stops before the last";
