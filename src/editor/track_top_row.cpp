@@ -112,7 +112,11 @@ void drawField(Field* field, const char* id, const char* hint, float width, cons
                void (*shown)(char*, size_t), Apply apply) {
     if (!field->editing) shown(field->text, sizeof field->text);
     ImGui::SetNextItemWidth(width);
+    // The field that has the keyboard stands out, as the keys then go to it alone.
+    if (field->editing) ImGui::PushStyleColor(ImGuiCol_FrameBg, ImGui::GetStyleColorVec4(ImGuiCol_FrameBgActive));
+    const bool wasEditing = field->editing;
     ImGui::InputTextWithHint(id, hint, field->text, sizeof field->text, ImGuiInputTextFlags_AutoSelectAll);
+    if (wasEditing) ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
     field->editing = ImGui::IsItemActive();
     if (ImGui::IsItemDeactivatedAfterEdit()) apply(field->text);
