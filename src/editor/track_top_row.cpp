@@ -75,34 +75,32 @@ void setBpm(double bpm) {
     saveTempo(tempo);
 }
 
-void setOffset(double offset) {
+// A change of an existing tempo: refused with `problem` said after the
+// typed text, else made by `change` and saved when it changed anything.
+template <typename Change>
+void changeTempo(const char* what, const Field& field, const char* problem, Change change) {
     if (!hasTempo(track.tempo)) {
         sayInTrack("set the bpm first");
         return;
     }
-    if (const char* problem = offsetProblem(offset, track.tempo.bpm, track.tempo.beatsPerBar, playbackClock.musicLength)) {
-        sayInTrack("offset " + std::string(offsetField.text) + " " + problem);
+    if (problem) {
+        sayInTrack(std::string(what) + " " + field.text + " " + problem);
         return;
     }
     Tempo tempo = track.tempo;
-    if (tempo.offset == offset) return;
-    tempo.offset = offset;
-    saveTempo(tempo);
+    change(&tempo);
+    if (tempo.offset != track.tempo.offset || tempo.beatsPerBar != track.tempo.beatsPerBar) saveTempo(tempo);
+}
+
+void setOffset(double offset) {
+    const char* problem = hasTempo(track.tempo) ? offsetProblem(offset, track.tempo.bpm, track.tempo.beatsPerBar,
+                                                                playbackClock.musicLength)
+                                                : nullptr;
+    changeTempo("offset", offsetField, problem, [&](Tempo* t) { t->offset = offset; });
 }
 
 void setBeatsPerBar(double beats) {
-    if (!hasTempo(track.tempo)) {
-        sayInTrack("set the bpm first");
-        return;
-    }
-    if (const char* problem = beatsPerBarProblem(beats)) {
-        sayInTrack("beats a bar " + std::string(beatsField.text) + " " + problem);
-        return;
-    }
-    Tempo tempo = track.tempo;
-    if (tempo.beatsPerBar == (int)beats) return;
-    tempo.beatsPerBar = (int)beats;
-    saveTempo(tempo);
+    changeTempo("beats a bar", beatsField, beatsPerBarProblem(beats), [&](Tempo* t) { t->beatsPerBar = (int)beats; });
 }
 
 // One field; `shown` fills it while it is not being typed into; `apply`
