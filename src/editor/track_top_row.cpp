@@ -11,6 +11,7 @@
 #include "editor/track_edit.h"
 #include "editor/track_loop.h"
 #include "editor/track_state.h"
+#include "platform/interface_backend.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/tempo_file.h"
 #include "timeline/timeline.h"
@@ -155,8 +156,9 @@ void keyframeTimeShown(char* out, size_t size) {
     }
 }
 
-void tap() {
-    const double bpm = tapTempo(&track.taps, keyframeClockSeconds());
+// One tap at `seconds` on the clock of the taps.
+void tap(double seconds) {
+    const double bpm = tapTempo(&track.taps, seconds);
     if (bpm <= 0) {
         sayInTrack("tap on: " + std::to_string(track.taps.count) + " of " + std::to_string(kFewestTaps));
         return;
@@ -167,6 +169,21 @@ void tap() {
     }
     // Taps come a hair apart: a tenth of a beat a minute is as close as they tell.
     setBpm(std::round(bpm * 10) / 10);
+}
+
+// Every press on "Tap" is a tap at the time the system took it, however
+// many a slow frame holds (as it does while the music plays).
+void drawTapButton() {
+    ImGui::Button("Tap");
+    if (!ImGui::IsItemHovered()) return;
+    ImGui::SetTooltip("click on the beat: the tempo of the last 4 to 8 clicks");
+    double presses[16];
+    const int count = interfaceBackendLeftPresses(presses, 16);
+    if (count > 0) {
+        for (int i = 0; i < count; ++i) tap(presses[i]);
+    } else if (ImGui::IsItemClicked()) {
+        tap(keyframeClockSeconds());  // a press no system event carried (a test's made-up input)
+    }
 }
 
 }  // namespace
@@ -216,8 +233,7 @@ void drawTempoFields() {
         if (typedNumber(text, "beats a bar", &beats)) setBeatsPerBar(beats);
     });
     ImGui::SameLine();
-    if (ImGui::Button("Tap")) tap();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("click on the beat: the tempo of the last 4 to 8 clicks");
+    drawTapButton();
 }
 
 void drawKeyframeTimeField() {
