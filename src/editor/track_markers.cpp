@@ -87,8 +87,11 @@ void trackBoxSelection(ImDrawList* draw, const TrackArea& area, const TrackArea&
 }
 
 void drawMarkerLane(ImDrawList* draw, const TrackArea& lane, const KeyframeStrip& strip) {
-    ImGui::SetCursorScreenPos(lane.min);
-    ImGui::InvisibleButton("##markers", ImVec2(std::max(lane.width(), 1.0f), std::max(lane.height(), 1.0f)));
+    // Half a marker wider each side, so the first and the last keyframe,
+    // whose markers stand half outside the track, can be pressed there too.
+    ImGui::SetCursorScreenPos(ImVec2(lane.min.x - kMarkerHalfWidth, lane.min.y));
+    ImGui::InvisibleButton("##markers", ImVec2(std::max(lane.width(), 1.0f) + 2 * kMarkerHalfWidth + 1,
+                                               std::max(lane.height(), 1.0f)));
     const ImGuiIO& io = ImGui::GetIO();
     if (ImGui::IsItemActivated()) {
         const int index = markerUnderPointer(lane);
