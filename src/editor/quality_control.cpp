@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/frame_readout.h"
+#include "editor/track_top_row.h"
 
 namespace {
 
@@ -80,9 +81,11 @@ void drawQualityControl() {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float readoutWidth = ImGui::CalcTextSize(kWidestReadout).x + style.ItemSpacing.x;
     const float choices = choicesWidth();
-    ImGui::SameLine();
-    // One row always (what lies below keeps its place): the readout gives way
-    // first where the row is short, then the right-alignment.
+    // The last group of the top row, at its right end: on the row when it
+    // fits, else on a row of its own; the readout gives way first where even
+    // a whole row is short, then the right-alignment.
+    const float rowWidth = ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x;
+    placeInTopRow(rowWidth >= readoutWidth + choices ? readoutWidth + choices : choices);
     const float room = ImGui::GetContentRegionAvail().x;
     const bool readout = room >= readoutWidth + choices;
     const float width = readout ? readoutWidth + choices : choices;

@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "editor/interface_change.h"
-#include "headless_interface.h"
+#include "offscreen_interface.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ const ImDrawData& frame(const Look& look) {
 class InterfaceChange : public ::testing::Test {
 protected:
     void SetUp() override {
-        createHeadlessInterface();
+        createOffscreenInterface();
     }
     void TearDown() override { ImGui::DestroyContext(); }
 };

@@ -9,14 +9,14 @@
 
 #include "editor/frame_readout.h"
 #include "editor/quality_control.h"
-#include "headless_interface.h"
+#include "offscreen_interface.h"
 
 namespace {
 
 class QualitySetting : public ::testing::Test {
 protected:
     void SetUp() override {
-        createHeadlessInterface();
+        createOffscreenInterface();
         registerQualitySetting();
         ImGui::LoadIniSettingsFromMemory("[Editor][Preview]\nQuality=Auto\n");
     }
