@@ -72,29 +72,36 @@ TEST_F(QualitySetting, AClickOnAChoiceTakesIt) {
     EXPECT_NE(std::string(ImGui::SaveIniSettingsToMemory()).find("Quality=Draft"), std::string::npos);
 }
 
-// However short the row, the choices stay on it, so that the Track Window's
-// rows below keep their places.
-TEST_F(QualitySetting, StaysOnOneRow) {
+// The choices come last on the Track Window's top row: on the row while they
+// fit beside what is there, else at the start of a row of their own, never cut
+// by the window's edge where a row can hold them.
+TEST_F(QualitySetting, OnTheRowWhileItFitsElseOnARowOfItsOwn) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(1600, 200);
     io.DeltaTime = 1.0f / 60.0f;
-    for (float width : {1400.0f, 600.0f, 150.0f}) {
-        float buttonY = 0, lastY = -1, afterY = -1;
+    const struct {
+        float width;
+        bool sameRow;
+    } cases[] = {{1400.0f, true}, {260.0f, false}};
+    for (const auto& c : cases) {
+        float buttonY = 0, lastY = -1, lastRight = 0, windowRight = 0;
         for (int frame = 0; frame < 2; ++frame) {
             ImGui::NewFrame();
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(width, 100));
+            ImGui::SetNextWindowSize(ImVec2(c.width, 100));
             ImGui::Begin("Track", nullptr, ImGuiWindowFlags_NoScrollbar);
             ImGui::Button("Undo");
             buttonY = ImGui::GetItemRectMin().y;
             drawQualityControl();
             lastY = ImGui::GetItemRectMin().y;
-            afterY = ImGui::GetCursorScreenPos().y;
+            lastRight = ImGui::GetItemRectMax().x;
+            windowRight = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
             ImGui::End();
             ImGui::Render();
         }
-        EXPECT_EQ(lastY, buttonY) << width << " pixels wide";
-        EXPECT_EQ(afterY, buttonY + ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y) << width;
+        const float nextRowY = buttonY + ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y;
+        EXPECT_EQ(lastY, c.sameRow ? buttonY : nextRowY) << c.width << " pixels wide";
+        EXPECT_LE(lastRight, windowRight + 0.5f) << c.width << " pixels wide";
     }
 }
 
