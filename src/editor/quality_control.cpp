@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "editor/frame_readout.h"
 #include "editor/track_top_row.h"
 
 namespace {
@@ -18,8 +17,6 @@ struct Choice {
 };
 const Choice kChoices[] = {{FrameQuality::Auto, "Auto"}, {FrameQuality::Full, "Full"}, {FrameQuality::Draft, "Draft"}};
 
-// The readout keeps this much room, so the choices beside it stay put as it changes.
-const char* const kWidestReadout = "99.9 fps  9999 ms  draft 63/64";
 
 void* openEntry(ImGuiContext*, ImGuiSettingsHandler*, const char* name) {
     // Any non-null pointer marks the entry as ours; there is only the one.
@@ -78,25 +75,11 @@ void registerQualitySetting() {
 }
 
 void drawQualityControl() {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float readoutWidth = ImGui::CalcTextSize(kWidestReadout).x + style.ItemSpacing.x;
-    const float choices = choicesWidth();
-    // The last group of the top row, at its right end: on the row when it
-    // fits, else on a row of its own; the readout gives way first where even
-    // a whole row is short, then the right-alignment.
-    const float rowWidth = ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x;
-    placeInTopRow(rowWidth >= readoutWidth + choices ? readoutWidth + choices : choices);
+    // The right end of the controls' row, or a row of its own where the row is full.
+    const float width = choicesWidth();
+    placeInTopRow(width);
     const float room = ImGui::GetContentRegionAvail().x;
-    const bool readout = room >= readoutWidth + choices;
-    const float width = readout ? readoutWidth + choices : choices;
     if (room > width) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + room - width);
-    if (readout) {
-        const float readoutX = ImGui::GetCursorPosX();
-        char text[64];
-        formatFrameReadout(lastFrameReport(), text, sizeof text);
-        ImGui::TextUnformatted(text);
-        ImGui::SameLine(readoutX + readoutWidth);
-    }
     ImGui::TextUnformatted("Quality");
     for (const Choice& c : kChoices) {
         ImGui::SameLine();

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -253,16 +254,24 @@ void drawKeyframeTimeField() {
               });
 }
 
-void drawTrackMessage() {
+void drawTrackStatusLine(const char* right, float rightWidth) {
     const bool fresh = !track.message.empty() && keyframeClockSeconds() < track.messageUntil;
     const char* text = fresh ? track.message.c_str()
                              : "wheel: zoom   middle drag: scroll   double click: add   drag: select";
-    placeInTopRow(ImGui::CalcTextSize(text).x);
+    // A line of its own, as tall as the controls' row, so the track below
+    // stays where it is whatever the line says; a long message is cut at the
+    // window's edge (its whole text in the tooltip).
+    ImGui::AlignTextToFramePadding();
     if (fresh) {
         ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.4f, 1.0f), "%s", text);
     } else {
         ImGui::TextDisabled("%s", text);
     }
+    if (fresh && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
+    if (right == nullptr || right[0] == '\0') return;
+    const float windowRight = ImGui::GetWindowContentRegionMax().x;
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), windowRight - rightWidth));
+    ImGui::TextDisabled("%s", right);
 }
 
 void loadTrackTempo() {

@@ -6,7 +6,8 @@
 // group's width, then its widgets. The groups here: "Follow", "Snap" and
 // "Loop"; the tempo (bpm, first downbeat, beats a bar, "Tap"), each change
 // saved to "tempo.txt"; the selected keyframe's time, typed in seconds or
-// bars and beats; and the last message (or the pointer's hints).
+// bars and beats; then, on a line of its own, the last message (or the
+// pointer's hints).
 // Main thread, inside the Track Window.
 #pragma once
 
@@ -19,7 +20,10 @@ float buttonWidth(const char* label);
 void drawTrackToggles();
 void drawTempoFields();
 void drawKeyframeTimeField();
-void drawTrackMessage();
+// The status line below the controls: the last message (or the pointer's
+// hints) at the left, `right` (when not empty) at the right, `rightWidth`
+// pixels kept for it.
+void drawTrackStatusLine(const char* right, float rightWidth);
 
 // Reads "tempo.txt" once (the Track Window's first frame); a bad file is said
 // on standard error with its line and reason, and leaves no tempo.

@@ -8,6 +8,7 @@
 
 #include "app/music.h"
 #include "app/playback_clock.h"
+#include "editor/frame_readout.h"
 #include "editor/music_envelope.h"
 #include "editor/quality_control.h"
 #include "editor/track_edit.h"
@@ -69,14 +70,16 @@ void startOnce() {
 }
 
 // Undo and Redo first; then one call a group, each placing itself on the row
-// or wrapping (placeInTopRow).
+// or wrapping (placeInTopRow); then the status line.
 void drawTopRow() {
     drawUndoButtons();
     drawTrackToggles();
     drawTempoFields();
     drawKeyframeTimeField();
-    drawTrackMessage();
     drawQualityControl();
+    char readout[64];
+    formatFrameReadout(lastFrameReport(), readout, sizeof readout);
+    drawTrackStatusLine(readout, ImGui::CalcTextSize(kWidestFrameReadout).x);
 }
 
 // An invisible item over `area`, so that a press and its drag belong to one item.

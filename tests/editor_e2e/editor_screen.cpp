@@ -189,7 +189,7 @@ Rect previewImage(const Rect& window) {
     return r;
 }
 
-// The Track Window's rows under its top row of buttons: ruler 20, lane 16, then the body.
+// The Track Window's rows under its row of controls and its status line: ruler 20, lane 16, then the body.
 const int kTrackRulerHeight = 20;
 const int kTrackLaneHeight = 16;
 const int kTrackMinBody = 40;
@@ -198,7 +198,7 @@ TrackParts trackParts(const Layout& layout) {
     const Rect& w = layout.track;
     const int x = w.x + kPadding;
     const int width = w.w - 2 * kPadding;
-    const int rulerY = w.y + kContentTop + kRowStep;
+    const int rulerY = w.y + kContentTop + 2 * kRowStep;
     TrackParts parts;
     parts.ruler = {x, rulerY, width, kTrackRulerHeight};
     parts.lane = {x, rulerY + kTrackRulerHeight, width, kTrackLaneHeight};
