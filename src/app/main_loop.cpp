@@ -6,6 +6,7 @@
 #include "app/window_proc.h"
 #include "editor/draft_preview.h"
 #include "editor/editor_frame.h"
+#include "editor/track_loop.h"
 #include "editor/undo_buttons.h"
 #include "platform/window.h"
 #include "scene/frame_reuse.h"
@@ -28,7 +29,7 @@ void runMainLoop() {
         applyPendingValues();
         pollLiveReload();  // shaders and images saved since the last frame
 
-        playbackClock.currentTime = musicTime();
+        playbackClock.currentTime = editorLoopAt(playbackClock.currentTime, musicTime());
         if (reachedEndOfMusic(playbackClock.currentTime, playbackClock.musicLength)) {
             if (playbackClock.loopMode) {
                 seekMusic(0.0);

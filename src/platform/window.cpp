@@ -29,6 +29,16 @@ int keyCode(SDL_Keycode sym) {
     case SDLK_n: return kKeyN;
     case SDLK_y: return kKeyY;
     case SDLK_z: return kKeyZ;
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_DELETE: return kKeyDelete;
+    case SDLK_a: return kKeyA;
+    case SDLK_c: return kKeyC;
+    case SDLK_l: return kKeyL;
+    case SDLK_v: return kKeyV;
+    case SDLK_x: return kKeyX;
+    case SDLK_LEFTBRACKET: return kKeyBracketLeft;
+    case SDLK_RIGHTBRACKET: return kKeyBracketRight;
     default: return 0;
     }
 }

@@ -30,7 +30,11 @@ enum class WindowEventType {
 };
 
 // Key codes the program handles (the same values as the Windows virtual keys).
-enum : int { kKeyEscape = 27, kKeySpace = 32, kKeyB = 66, kKeyM = 77, kKeyN = 78, kKeyY = 89, kKeyZ = 90 };
+enum : int {
+    kKeyEscape = 27, kKeySpace = 32, kKeyB = 66, kKeyM = 77, kKeyN = 78, kKeyY = 89, kKeyZ = 90,
+    kKeyLeft = 37, kKeyRight = 39, kKeyDelete = 46, kKeyA = 65, kKeyC = 67, kKeyL = 76, kKeyV = 86, kKeyX = 88,
+    kKeyBracketLeft = 219, kKeyBracketRight = 221,
+};
 
 struct WindowEvent {
     WindowEventType type;

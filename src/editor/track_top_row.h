@@ -1,0 +1,26 @@
+// The Track Window's top row: its widgets in groups that flow left to right
+// and wrap onto a second row when the window is narrow.
+//
+// drawTopRow (track_window.cpp) calls one function a group; a group of
+// another module adds itself with one call there: placeInTopRow with the
+// group's width, then its widgets. The groups here: "Follow", "Snap" and
+// "Loop"; the tempo (bpm, first downbeat, beats a bar, "Tap"), each change
+// saved to "tempo.txt"; the selected keyframe's time, typed in seconds or
+// bars and beats; and the last message (or the pointer's hints).
+// Main thread, inside the Track Window.
+#pragma once
+
+// The next `width` pixels of widgets go on the line of the last item when
+// they fit within the window, else at the start of a new line.
+void placeInTopRow(float width);
+// The width of a button labelled `label` in the current style.
+float buttonWidth(const char* label);
+
+void drawTrackToggles();
+void drawTempoFields();
+void drawKeyframeTimeField();
+void drawTrackMessage();
+
+// Reads "tempo.txt" once (the Track Window's first frame); a bad file is said
+// on standard error with its line and reason, and leaves no tempo.
+void loadTrackTempo();
