@@ -4,11 +4,12 @@
 
 #include "common/error_text.h"
 #include "editor/tempo_detection.h"
+#include "timeline/detected_tempo.h"
+#include "timeline/tempo_file.h"
 
 namespace {
 
 enum { kExitDone = 0, kExitFailed = 1, kExitBadLine = 2 };
-const int kBeatsPerBar = 4;
 
 bool asksForTempo(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
@@ -20,9 +21,7 @@ bool asksForTempo(int argc, const char* const* argv) {
 }  // namespace
 
 void printTempoLines(FILE* out, const TempoDetection& detection) {
-    std::fprintf(out, "bpm %.3f\n", detection.bpm);
-    std::fprintf(out, "offset %.3f\n", detection.phase);
-    std::fprintf(out, "beats-per-bar %d\n", kBeatsPerBar);
+    std::fputs(tempoText(proposedTempo(detection, Tempo())).c_str(), out);
     std::fprintf(out, "# confidence %.2f\n", detection.confidence);
 }
 

@@ -2,9 +2,10 @@
 // of a tempo file, with no window and no sound.
 //
 // Detects the tempo of "music.mp3" in the working folder (tempo_detection.h)
-// and prints to standard output "bpm", "offset" (the first beat at or after
-// 0 s) and "beats-per-bar" (4: the detection hears beats, not bars) lines,
-// then "# confidence" (the share of the heard beats that tempo and offset
+// and prints to standard output the tempo file's text (tempo_file.h) of the
+// proposal (detected_tempo.h): "bpm", "offset" (the first beat at or after
+// 0 s) and "beats-per-bar" (4: the detection hears beats, not bars), then
+// "# confidence" (the share of the heard beats that tempo and offset
 // explain), so that `particle-demo -tempo > tempo.txt` makes a tempo file.
 // Exit status 0; 1 with one line on standard error when the music cannot be
 // read or holds no beat; 2 when "-tempo" comes with other arguments.

@@ -28,7 +28,7 @@ const double kPhaseSlack = 0.005;
 const double kWalkSlack = 0.15;
 const double kPeriodReach = 4.0;
 const double kDriftRange = 0.3;
-// Each beat of a drifting map is fitted to the beats taken this many beats either side.
+// Each beat of a drifting map is fitted to this many of the beats taken on either side.
 const int kLocalReach = 8;
 
 double squared(double x) { return x * x; }
@@ -131,9 +131,20 @@ bool refineGrid(const std::vector<double>& beats, double within, Grid* grid) {
     return true;
 }
 
-// The grid whose lines the beats gather on most: the period near `period`
-// at which the beats' phases agree best (the length of the mean of their
-// unit phasors), then least squares over the beats near its lines.
+// The sum of the beats' unit phasors at `period`, their phases taken
+// `turns` times over (twice: an off-beat, half a beat out, counts as a beat).
+std::complex<double> phasorSum(std::vector<double>::const_iterator from, std::vector<double>::const_iterator to,
+                               double origin, double period, double turns) {
+    std::complex<double> sum = 0.0;
+    for (auto t = from; t != to; ++t) sum += std::polar(1.0, turns * 2.0 * M_PI * (*t - origin) / period);
+    return sum;
+}
+
+// The grid whose lines the beats gather on most. Its period: the one near
+// `period` at which the beats' phases, taken twice over, agree best (the
+// length of the sum of their unit phasors), so that a long stretch of
+// off-beats cannot bend it; its phase: where most of them lie at that
+// period. Then least squares over the beats near its lines.
 Grid fitGrid(const std::vector<double>& beats, double period) {
     const double span = beats.back() - beats.front();
     // The phasors' agreement peaks over about period² / span; step well inside that.
@@ -143,14 +154,14 @@ Grid fitGrid(const std::vector<double>& beats, double period) {
     double bestLength = -1.0;
     for (int s = -steps; s <= steps; ++s) {
         const double candidate = period + s * step;
-        std::complex<double> sum = 0.0;
-        for (double t : beats) sum += std::polar(1.0, 2.0 * M_PI * (t - beats.front()) / candidate);
-        if (std::abs(sum) > bestLength) {
-            bestLength = std::abs(sum);
+        const double length = std::abs(phasorSum(beats.begin(), beats.end(), beats.front(), candidate, 2.0));
+        if (length > bestLength) {
+            bestLength = length;
             best.period = candidate;
-            best.first = beats.front() + std::arg(sum) / (2.0 * M_PI) * candidate;
         }
     }
+    const std::complex<double> sum = phasorSum(beats.begin(), beats.end(), beats.front(), best.period, 1.0);
+    best.first = beats.front() + std::arg(sum) / (2.0 * M_PI) * best.period;
     // Wide first, while the period is still coarse over long spans; then to the hit width.
     const double widths[] = {4.0 * kBeatHitSeconds, 2.0 * kBeatHitSeconds, kBeatHitSeconds, kBeatHitSeconds};
     for (double within : widths) refineGrid(beats, within, &best);
@@ -173,17 +184,15 @@ double onOnset(double t, double window, const OnsetSearch& onsets) {
 std::vector<double> steadyMap(const Grid& grid, double soundFrom, double soundTo, const OnsetSearch& onsets) {
     std::vector<double> map;
     const long first = (long)std::ceil((soundFrom - kBeatHitSeconds - grid.first) / grid.period);
-    const long last = (long)std::floor((soundTo - grid.first) / grid.period);
+    // A beat on the last loud sample itself would not sound.
+    const long last = (long)std::ceil((soundTo - grid.first) / grid.period) - 1;
     for (long k = first; k <= last; ++k) map.push_back(onOnset(gridTime(grid, k), kBeatHitSeconds, onsets));
     return map;
 }
 
-// The period around `t` of a piece whose tempo drifts: the one at which the
-// moved beats within kPeriodReach seconds agree best in phase, looked for
-// within kDriftRange of `typical` (half and double periods lie outside).
-// Their phases are taken twice over, so that a stretch of off-beats among
-// them (half a beat out) agrees as well as the beats and cannot bend the
-// period to bridge the half beat.
+// The period around `t` of a piece whose tempo drifts: as a grid's, from the
+// moved beats within kPeriodReach seconds, looked for within kDriftRange of
+// `typical` (half and double periods lie outside).
 double localPeriod(const std::vector<double>& moved, double t, double typical) {
     const double step = typical * 0.0025;
     const int steps = (int)std::ceil(kDriftRange / 0.0025);
@@ -192,10 +201,9 @@ double localPeriod(const std::vector<double>& moved, double t, double typical) {
     double best = typical, bestLength = -1.0;
     for (int s = -steps; s <= steps; ++s) {
         const double candidate = typical + s * step;
-        std::complex<double> sum = 0.0;
-        for (auto beat = from; beat != to; ++beat) sum += std::polar(1.0, 4.0 * M_PI * (*beat - t) / candidate);
-        if (std::abs(sum) > bestLength) {
-            bestLength = std::abs(sum);
+        const double length = std::abs(phasorSum(from, to, t, candidate, 2.0));
+        if (length > bestLength) {
+            bestLength = length;
             best = candidate;
         }
     }
@@ -263,14 +271,17 @@ void walk(const std::vector<double>& moved, const std::vector<double>& periods, 
     }
 }
 
-// The time of beat `index` from the counted beats around it: a quadratic in
-// the index (the tempo may change steadily), refitted without the worst
-// beat until every one left lies within the hit width. False with too few.
+// The time of beat `index` from the counted beats around it (kLocalReach
+// on either side, however far: across a gap too): a quadratic in the index
+// (the tempo may change steadily), refitted without the worst beat until
+// every one left lies within the hit width. False with too few. `counted`
+// is in the order of its indices.
 bool localTime(const std::vector<CountedBeat>& counted, long index, double* time) {
-    std::vector<CountedBeat> near;
-    for (const CountedBeat& b : counted) {
-        if (std::labs(b.index - index) <= kLocalReach) near.push_back(b);
-    }
+    const auto at = std::lower_bound(counted.begin(), counted.end(), index,
+                                     [](const CountedBeat& b, long k) { return b.index < k; });
+    const auto from = at - std::min<long>(kLocalReach, at - counted.begin());
+    const auto to = at + std::min<long>(kLocalReach + 1, counted.end() - at);
+    std::vector<CountedBeat> near(from, to);
     while (near.size() >= 4) {
         double curve[3];
         if (!fitPolynomial(near, index, 3, curve)) return false;
@@ -305,7 +316,7 @@ void extendMap(std::vector<double>* map, double soundFrom, double soundTo, const
         head.push_back(onOnset(head.back() - headPeriod, kSnapBeats * headPeriod, onsets));
     }
     const double tailPeriod = map->back() - (*map)[map->size() - 2];
-    while (map->back() + tailPeriod <= soundTo) {
+    while (map->back() + tailPeriod < soundTo) {
         map->push_back(onOnset(map->back() + tailPeriod, kSnapBeats * tailPeriod, onsets));
     }
     map->insert(map->begin(), head.rbegin(), head.rend() - 1);
