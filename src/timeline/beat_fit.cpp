@@ -19,8 +19,10 @@ const double kSteadyShare = 0.5;
 // The tracker's tempo is off by a few per cent at most; the grid's period is
 // looked for within this much of it.
 const double kPeriodRange = 0.04;
-// A grid beat this little before 0 s is the music's first beat, at 0.
-const double kPhaseSlack = 0.005;
+// A grid beat within the hit width before 0 s is the music's first beat, at
+// 0: onsets are found a few milliseconds early, most of all on a hit that
+// starts the music.
+const double kPhaseSlack = kBeatHitSeconds;
 // Following a drifting tempo: a beat is taken when it lies this close (in
 // beats) to a whole number of beats after the last one taken; the period
 // there is measured over the beats within kPeriodReach seconds, within

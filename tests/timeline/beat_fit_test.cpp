@@ -121,9 +121,10 @@ TEST(BeatFit, AFirstBeatAHairBeforeZeroIsAtZero) {
         double gridStart;  // where beat 0 of the grid falls
         double phase;
     };
-    // Within 5 ms before 0 the grid's beat is the music's first, at 0;
-    // further back it is a beat before the music, and the next one counts.
-    const Case cases[] = {{-0.004, 0.0}, {-0.008, 0.492}, {0.003, 0.003}};
+    // Within the hit width (15 ms) before 0 the grid's beat is the music's
+    // first, at 0; further back it is a beat before the music, and the next
+    // one counts.
+    const Case cases[] = {{-0.004, 0.0}, {-0.014, 0.0}, {-0.020, 0.480}, {0.003, 0.003}};
     for (const Case& c : cases) {
         std::vector<double> truth;
         for (int k = 1; k < 120; ++k) truth.push_back(c.gridStart + 0.5 * k);
