@@ -77,7 +77,7 @@ void drawDetectedTempo() {
     detected();
     const TempoState state = detection.state();
     if (state != kTempoReady) {
-        const char* text = state == kTempoNone ? "no beat detected" : "detecting the beat...";
+        const char* text = state == kTempoNone ? "no beat found" : "finding the beat...";
         placeInTopRow(ImGui::CalcTextSize(text).x);
         ImGui::TextDisabled("%s", text);
         if (state == kTempoNone && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", detection.reason());
@@ -86,7 +86,7 @@ void drawDetectedTempo() {
     const TempoDetection& found = detection.detection();
     const Tempo proposal = proposedTempo(found, track.tempo);
     char text[96];
-    std::snprintf(text, sizeof text, "detected %.3f bpm, first beat %.3f", proposal.bpm, proposal.offset);
+    std::snprintf(text, sizeof text, "heard %.3f bpm @ %.3f", proposal.bpm, proposal.offset);
     const bool disagrees = tempoDisagrees(track.tempo, found);
     const char* note = "tempo.txt differs";
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -94,8 +94,9 @@ void drawDetectedTempo() {
                   (disagrees ? ImGui::CalcTextSize(note).x + style.ItemSpacing.x : 0.0f));
     ImGui::TextDisabled("%s", text);
     if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("%s; one tempo explains %.0f%% of the beats heard", found.steady ? "steady" : "drifting",
-                          found.confidence * 100.0);
+        ImGui::SetTooltip("the tempo heard in the music and its first beat (s); %s: one tempo explains %.0f%% of "
+                          "the beats heard",
+                          found.steady ? "steady" : "drifting", found.confidence * 100.0);
     }
     ImGui::SameLine();
     if (ImGui::Button("Use")) useProposal(proposal);

@@ -173,10 +173,14 @@ float buttonWidth(const char* label) {
     return ImGui::CalcTextSize(label, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
 }
 
-void placeInTopRow(float width) {
+bool fitsInTopRow(float width) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+    return ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right;
+}
+
+void placeInTopRow(float width) {
+    if (fitsInTopRow(width)) ImGui::SameLine();
 }
 
 void drawTrackToggles() {
@@ -239,6 +243,8 @@ void drawTrackMessage() {
     const bool fresh = !track.message.empty() && keyframeClockSeconds() < track.messageUntil;
     const char* text = fresh ? track.message.c_str()
                              : "wheel: zoom   middle drag: scroll   double click: add   drag: select";
+    // The hints only where the row has room: they never push the track down a line.
+    if (!fresh && !fitsInTopRow(ImGui::CalcTextSize(text).x)) return;
     placeInTopRow(ImGui::CalcTextSize(text).x);
     if (fresh) {
         ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.4f, 1.0f), "%s", text);
