@@ -32,6 +32,20 @@
 //   track_curves_floor_cpu_ms  the same frames' bare minimum: the 18 curves
 //                         sampled and drawn at that width in an empty window;
 //   track_window_ratio    track_window_cpu_ms / track_curves_floor_cpu_ms.
+// Then the Track Window at scale, 10,000 keyframes over the piece, the
+// tempo's grid on, all curves and the waveform, beside the same floor drawn
+// over the same list:
+//   track_10k_idle_cpu_ms      its main-thread CPU a frame, nothing moving (goal: 2 ms);
+//   track_10k_drag_cpu_ms      the same while a selection of 1,000 is dragged,
+//                              moved a pixel a frame through the call a marker
+//                              drag makes (goal: 4 ms);
+//   track_10k_floor_cpu_ms     the floor;
+//   track_10k_idle_ratio, track_10k_drag_ratio  each over the floor;
+//   select_all_drag_ms, box_all_ms, paste_1000_ms  wall time of Ctrl+A and
+//                              one drag step of everything, a box over all, a
+//                              paste of 1,000 copied keyframes (median of
+//                              runs); each over editor_frame_ms, the interface
+//                              frame above (goal: within one, a ratio under 1).
 // The settings file is switched off, so a run writes no "imgui.ini".
 // Arguments: [interface frames] [full frames]. Output: "name: value" lines.
 #include <GL/gl.h>
@@ -51,7 +65,9 @@
 #include "common/error_text.h"
 #include "editor/editor_frame.h"
 #include "editor/interface_context.h"
+#include "editor/track_edit.h"
 #include "editor/track_paint.h"
+#include "editor/track_state.h"
 #include "editor/track_window.h"
 #include "editor/window_placement.h"
 #include "gpu/gl_entry_points.h"
@@ -63,6 +79,8 @@
 #include "scene/frame_reuse.h"
 #include "scene/particle_cloud.h"
 #include "timeline/pending_values.h"
+#include "timeline/block_edit.h"
+#include "timeline/keyframe_selection.h"
 #include "timeline/script_file.h"
 #include "timeline/timeline.h"
 #include "bench_clock.h"
@@ -190,6 +208,21 @@ double timedInterfaceFrame(Draw draw) {
     return spent;
 }
 
+// The floor: the 18 curves of the list sampled and drawn across the display's
+// width in an empty window.
+void drawCurvesAlone(ImVec2 display) {
+    bool visible[18];
+    for (bool& v : visible) v = true;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(display.x, 300));
+    ImGui::Begin("Curves alone");
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const TrackArea body{at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + 200)};
+    const TrackView view = fitView(TrackView{0, 0}, kMusicLength, body.width());
+    paintCurves(ImGui::GetWindowDrawList(), body, view, visible);
+    ImGui::End();
+}
+
 // The Track Window beside its floor, frame by frame in turns.
 void measureTrackWindow(int frames) {
     hundredKeyframes();
@@ -210,18 +243,7 @@ void measureTrackWindow(int frames) {
             width = ImGui::GetWindowWidth();
             ImGui::End();
         });
-        bool visible[18];
-        for (bool& v : visible) v = true;
-        double spentFloor = timedInterfaceFrame([&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(display.x, 300));
-            ImGui::Begin("Curves alone");
-            const ImVec2 at = ImGui::GetCursorScreenPos();
-            const TrackArea body{at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + 200)};
-            const TrackView view = fitView(TrackView{0, 0}, kMusicLength, body.width());
-            paintCurves(ImGui::GetWindowDrawList(), body, view, visible);
-            ImGui::End();
-        });
+        double spentFloor = timedInterfaceFrame([&] { drawCurvesAlone(display); });
         if (i < kWarmUpFrames) continue;
         track.push_back(spentTrack);
         floor.push_back(spentFloor);
@@ -232,6 +254,112 @@ void measureTrackWindow(int frames) {
     print("track_window_cpu_ms", trackMs);
     print("track_curves_floor_cpu_ms", floorMs);
     print("track_window_ratio", floorMs > 0.0 ? trackMs / floorMs : 0.0);
+}
+
+// 10,000 keyframes over the piece, every value moving differently.
+void tenThousandKeyframes() {
+    timeLine.keyframes.clear();
+    for (int k = 0; k < 10000; ++k) {
+        Keyframe key;
+        key.time = (float)(kMusicLength * k / 9999.0);
+        for (int j = 0; j < 18; ++j) key.values[j] = 0.5f + 0.45f * (float)std::sin(0.7 * k + 1.3 * j);
+        timeLine.keyframes.push_back(key);
+    }
+    selectKeyframe(0);
+}
+
+// The Track Window's and the floor's CPU a frame, in turns; `step` runs
+// before each Track Window frame (a drag's move, or nothing).
+template <typename Step>
+void trackBesideFloor(int frames, Step step, std::vector<double>* track, std::vector<double>* floor) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    for (int i = 0; i < kWarmUpFrames + frames; ++i) {
+        drainEvents();
+        double spentTrack = timedInterfaceFrame([&] {
+            step(i);
+            drawTrackWindow();
+        });
+        double spentFloor = timedInterfaceFrame([&] { drawCurvesAlone(display); });
+        if (i < kWarmUpFrames) continue;
+        track->push_back(spentTrack);
+        floor->push_back(spentFloor);
+    }
+}
+
+// Wall time of `edit` on a fresh copy of the 10,000, median of `runs`.
+template <typename Edit>
+double medianEdit(int runs, Edit edit) {
+    std::vector<double> times;
+    const std::vector<Keyframe> original = timeLine.keyframes;
+    for (int r = 0; r < runs; ++r) {
+        timeLine.keyframes = original;
+        selectKeyframe(0);
+        followTrackSelection();
+        const double start = nowMs();
+        edit();
+        times.push_back(nowMs() - start);
+    }
+    timeLine.keyframes = original;
+    selectKeyframe(0);
+    return median(times);
+}
+
+// The Track Window with 10,000 keyframes: idle, dragging 1,000, and the
+// edits that must fit in one interface frame (`interfaceFrameMs`).
+void measureTrackAtScale(int frames, double interfaceFrameMs) {
+    tenThousandKeyframes();
+    track.tempo.bpm = 120;
+    track.tempo.beatsPerBar = 4;
+    std::vector<double> idle, idleFloor, drag, dragFloor;
+    trackBesideFloor(frames, [](int) {}, &idle, &idleFloor);
+
+    // Keyframes 4,000 to 4,999 selected and dragged, a pixel each frame, back and forth.
+    followTrackSelection();
+    selectOnly(&track.selection, timeLine.keyframes.size(), 4000);
+    std::fill(track.selection.flags.begin() + 4000, track.selection.flags.begin() + 5000, 1);
+    selectKeyframe(4000);
+    track.selection.current = 4000;
+    double at = timeLine.keyframes[4000].time;
+    trackBesideFloor(
+        frames,
+        [&](int i) {
+            const double pixel = track.view.secondsPerPixel > 0 ? track.view.secondsPerPixel : 0.1;
+            at += moveSelection(at, at + ((i / 20) % 2 ? -pixel : pixel), false);
+        },
+        &drag, &dragFloor);
+
+    const double floorMs = median(idleFloor);
+    print("track_10k_idle_cpu_ms", median(idle));
+    print("track_10k_drag_cpu_ms", median(drag));
+    print("track_10k_floor_cpu_ms", floorMs);
+    print("track_10k_idle_ratio", floorMs > 0 ? median(idle) / floorMs : 0.0);
+    print("track_10k_drag_ratio", median(dragFloor) > 0 ? median(drag) / median(dragFloor) : 0.0);
+
+    const int runs = 21;
+    const double selectAllDrag = medianEdit(runs, [] {
+        selectAllInTrack();
+        moveSelection(timeLine.keyframes[5000].time, timeLine.keyframes[5000].time + 0.005, false);
+    });
+    const double boxAll = medianEdit(runs, [] {
+        selectTimes(&track.selection, timeLine.keyframes, -1.0, kMusicLength + 1.0, false, currentKeyframe);
+    });
+    // A copy of 1,000 (every third keyframe from the start) pasted at 60 s:
+    // the list is so dense that each lands within 0.01 s of one and takes its place.
+    track.clip.clear();
+    for (int k = 0; k < 1000; ++k) {
+        Keyframe key = timeLine.keyframes[k * 3];
+        key.time = (float)(timeLine.keyframes[k * 3].time - timeLine.keyframes[0].time);
+        track.clip.push_back(key);
+    }
+    track.clipText.clear();
+    playbackClock.currentTime = 60.0;
+    const double paste = medianEdit(runs, [] { pasteAtPlayhead(true); });
+    print("select_all_drag_ms", selectAllDrag);
+    print("box_all_ms", boxAll);
+    print("paste_1000_ms", paste);
+    print("select_all_drag_to_frame", selectAllDrag / interfaceFrameMs, 4);
+    print("box_all_to_frame", boxAll / interfaceFrameMs, 4);
+    print("paste_1000_to_frame", paste / interfaceFrameMs, 4);
 }
 
 }  // namespace
@@ -282,6 +410,7 @@ int main(int argc, char** argv) {
     playbackClock.playing = 0.0f;
     if (!measureFrameReuse(fullFrames)) return 1;
     measureTrackWindow(interfaceFrames);
+    measureTrackAtScale(interfaceFrames, median(wall));
     destroyInterfaceContext();
     destroyMainWindow();
     return 0;

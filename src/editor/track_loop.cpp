@@ -14,7 +14,7 @@ double newLoopLength() { return hasTempo(track.tempo) ? barSeconds(track.tempo) 
 }  // namespace
 
 bool loopWraps(const TrackLoop& loop, double shown, double heard) {
-    return loop.on && loop.set && loop.end > loop.start && shown < loop.end && heard >= loop.end;
+    return loop.on && loop.set && loop.end > loop.start && shown <= loop.end && heard >= loop.end && heard > shown;
 }
 
 TrackLoop loopWithStart(TrackLoop loop, double start, double length) {

@@ -9,8 +9,8 @@
 #include "editor/track_state.h"
 
 // True when playback that showed `shown` and now hears `heard` ran through
-// the loop's end: only a crossing from before it, so a seek past the end
-// (which sets the time shown) plays on.
+// the loop's end: only from before it or from the end itself (where "]" left
+// the playhead), so a seek past the end (which sets the time shown) plays on.
 bool loopWraps(const TrackLoop& loop, double shown, double heard);
 // The loop with a new start (end), keeping its other edge when that still
 // lies after (before) it, else `length` seconds away.

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
+
 #include "editor/track_edit.h"
 #include "editor/track_state.h"
 #include "timeline/timeline.h"
@@ -24,6 +26,7 @@ struct BoxPress {
     bool active = false;
     ImGuiID owner = 0;  // the item pressed: the lane or the track
     double from = 0;  // seconds where the press was
+    double to = 0;    // and where the pointer was in the last frame it was held
     bool add = false;
 };
 
@@ -63,29 +66,32 @@ void trackBoxSelection(ImDrawList* draw, const TrackArea& area, const TrackArea&
     if (ImGui::IsItemActivated() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         box.active = true;
         box.owner = ImGui::GetItemID();
-        box.from = pointerSeconds(area);
+        box.from = box.to = pointerSeconds(area);
         box.add = io.KeyCtrl;
     }
     if (!box.active || box.owner != ImGui::GetItemID()) return;
-    const bool dragged = ImGui::IsMouseDragging(ImGuiMouseButton_Left);
-    if (ImGui::IsItemActive() && dragged) {
+    // Drawn from the press on, so the hand sees the box begin where it pressed.
+    if (ImGui::IsItemActive()) {
+        box.to = pointerSeconds(area);
         paintBox(draw, paintOver, area.min.x + (float)xAtTime(track.view, box.from), io.MousePos.x);
         return;
     }
-    if (ImGui::IsItemActive()) return;
-    // Released: a box that was dragged selects; a click alone changes nothing.
+    // Released: a box that was dragged selects what it showed (the pointer
+    // may be gone by the frame that sees the release); a click alone changes nothing.
     box.active = false;
-    if (!ImGui::IsItemDeactivated() || io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < io.MouseDragThreshold * io.MouseDragThreshold)
-        return;
+    const double spanPixels = std::fabs(xAtTime(track.view, box.to) - xAtTime(track.view, box.from));
+    if (!ImGui::IsItemDeactivated() || spanPixels < io.MouseDragThreshold) return;
     followTrackSelection();
-    selectKeyframe(selectTimes(&track.selection, timeLine.keyframes, box.from, pointerSeconds(area), box.add,
-                               currentKeyframe));
+    selectKeyframe(selectTimes(&track.selection, timeLine.keyframes, box.from, box.to, box.add, currentKeyframe));
     track.selection.current = currentKeyframe;
 }
 
 void drawMarkerLane(ImDrawList* draw, const TrackArea& lane, const KeyframeStrip& strip) {
-    ImGui::SetCursorScreenPos(lane.min);
-    ImGui::InvisibleButton("##markers", ImVec2(std::max(lane.width(), 1.0f), std::max(lane.height(), 1.0f)));
+    // Half a marker wider each side, so the first and the last keyframe,
+    // whose markers stand half outside the track, can be pressed there too.
+    ImGui::SetCursorScreenPos(ImVec2(lane.min.x - kMarkerHalfWidth, lane.min.y));
+    ImGui::InvisibleButton("##markers", ImVec2(std::max(lane.width(), 1.0f) + 2 * kMarkerHalfWidth + 1,
+                                               std::max(lane.height(), 1.0f)));
     const ImGuiIO& io = ImGui::GetIO();
     if (ImGui::IsItemActivated()) {
         const int index = markerUnderPointer(lane);

@@ -28,7 +28,7 @@ const ImU32 kLoopOn = IM_COL32(80, 160, 255, 110);
 const ImU32 kLoopOff = IM_COL32(120, 130, 150, 60);
 const ImU32 kLoopEdge = IM_COL32(120, 190, 255, 255);
 const ImU32 kBox = IM_COL32(120, 170, 255, 50);
-const ImU32 kBoxEdge = IM_COL32(120, 170, 255, 200);
+const ImU32 kBoxEdge = IM_COL32(120, 170, 255, 255);
 
 // Label space beyond a label's own width.
 const float kLabelGap = 12.0f;
@@ -268,7 +268,9 @@ void paintLoopBand(ImDrawList* draw, const TrackArea& ruler, const TrackView& vi
 }
 
 void paintBox(ImDrawList* draw, const TrackArea& area, float x0, float x1) {
-    const ImVec2 a(std::min(x0, x1), area.min.y), b(std::max(x0, x1), area.max.y);
-    draw->AddRectFilled(a, b, kBox);
-    draw->AddRect(a, b, kBoxEdge);
+    const float left = std::floor(std::min(x0, x1)), right = std::floor(std::max(x0, x1));
+    draw->AddRectFilled(ImVec2(left, area.min.y), ImVec2(right + 1, area.max.y), kBox);
+    // Whole-pixel edges: crisp, and the same colour wherever they fall.
+    draw->AddRectFilled(ImVec2(left, area.min.y), ImVec2(left + 1, area.max.y), kBoxEdge);
+    draw->AddRectFilled(ImVec2(right, area.min.y), ImVec2(right + 1, area.max.y), kBoxEdge);
 }

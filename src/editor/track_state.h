@@ -23,7 +23,6 @@ struct TrackLoop {
 
 struct TrackState {
     TrackView view{0, 0};
-    float trackWidth = 0;  // the track's width in pixels at the last frame
     bool follow = true;
     bool visible[kValueCount];
     Tempo tempo;           // no tempo until "tempo.txt" or the fields give one

@@ -11,6 +11,7 @@
 #include "editor/track_edit.h"
 #include "editor/track_loop.h"
 #include "editor/track_state.h"
+#include "platform/interface_backend.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/tempo_file.h"
 #include "timeline/timeline.h"
@@ -75,34 +76,32 @@ void setBpm(double bpm) {
     saveTempo(tempo);
 }
 
-void setOffset(double offset) {
+// A change of an existing tempo: refused with `problem` said after the
+// typed text, else made by `change` and saved when it changed anything.
+template <typename Change>
+void changeTempo(const char* what, const Field& field, const char* problem, Change change) {
     if (!hasTempo(track.tempo)) {
         sayInTrack("set the bpm first");
         return;
     }
-    if (const char* problem = offsetProblem(offset, track.tempo.bpm, track.tempo.beatsPerBar, playbackClock.musicLength)) {
-        sayInTrack("offset " + std::string(offsetField.text) + " " + problem);
+    if (problem) {
+        sayInTrack(std::string(what) + " " + field.text + " " + problem);
         return;
     }
     Tempo tempo = track.tempo;
-    if (tempo.offset == offset) return;
-    tempo.offset = offset;
-    saveTempo(tempo);
+    change(&tempo);
+    if (tempo.offset != track.tempo.offset || tempo.beatsPerBar != track.tempo.beatsPerBar) saveTempo(tempo);
+}
+
+void setOffset(double offset) {
+    const char* problem = hasTempo(track.tempo) ? offsetProblem(offset, track.tempo.bpm, track.tempo.beatsPerBar,
+                                                                playbackClock.musicLength)
+                                                : nullptr;
+    changeTempo("offset", offsetField, problem, [&](Tempo* t) { t->offset = offset; });
 }
 
 void setBeatsPerBar(double beats) {
-    if (!hasTempo(track.tempo)) {
-        sayInTrack("set the bpm first");
-        return;
-    }
-    if (const char* problem = beatsPerBarProblem(beats)) {
-        sayInTrack("beats a bar " + std::string(beatsField.text) + " " + problem);
-        return;
-    }
-    Tempo tempo = track.tempo;
-    if (tempo.beatsPerBar == (int)beats) return;
-    tempo.beatsPerBar = (int)beats;
-    saveTempo(tempo);
+    changeTempo("beats a bar", beatsField, beatsPerBarProblem(beats), [&](Tempo* t) { t->beatsPerBar = (int)beats; });
 }
 
 // One field; `shown` fills it while it is not being typed into; `apply`
@@ -112,7 +111,11 @@ void drawField(Field* field, const char* id, const char* hint, float width, cons
                void (*shown)(char*, size_t), Apply apply) {
     if (!field->editing) shown(field->text, sizeof field->text);
     ImGui::SetNextItemWidth(width);
+    // The field that has the keyboard stands out, as the keys then go to it alone.
+    if (field->editing) ImGui::PushStyleColor(ImGuiCol_FrameBg, ImGui::GetStyleColorVec4(ImGuiCol_FrameBgActive));
+    const bool wasEditing = field->editing;
     ImGui::InputTextWithHint(id, hint, field->text, sizeof field->text, ImGuiInputTextFlags_AutoSelectAll);
+    if (wasEditing) ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
     field->editing = ImGui::IsItemActive();
     if (ImGui::IsItemDeactivatedAfterEdit()) apply(field->text);
@@ -153,8 +156,9 @@ void keyframeTimeShown(char* out, size_t size) {
     }
 }
 
-void tap() {
-    const double bpm = tapTempo(&track.taps, keyframeClockSeconds());
+// One tap at `seconds` on the clock of the taps.
+void tap(double seconds) {
+    const double bpm = tapTempo(&track.taps, seconds);
     if (bpm <= 0) {
         sayInTrack("tap on: " + std::to_string(track.taps.count) + " of " + std::to_string(kFewestTaps));
         return;
@@ -165,6 +169,21 @@ void tap() {
     }
     // Taps come a hair apart: a tenth of a beat a minute is as close as they tell.
     setBpm(std::round(bpm * 10) / 10);
+}
+
+// Every press on "Tap" is a tap at the time the system took it, however
+// many a slow frame holds (as it does while the music plays).
+void drawTapButton() {
+    ImGui::Button("Tap");
+    if (!ImGui::IsItemHovered()) return;
+    ImGui::SetTooltip("click on the beat: the tempo of the last 4 to 8 clicks");
+    double presses[16];
+    const int count = interfaceBackendLeftPresses(presses, 16);
+    if (count > 0) {
+        for (int i = 0; i < count; ++i) tap(presses[i]);
+    } else if (ImGui::IsItemClicked()) {
+        tap(keyframeClockSeconds());  // a press no system event carried (a test's made-up input)
+    }
 }
 
 }  // namespace
@@ -218,8 +237,7 @@ void drawTempoFields() {
         if (typedNumber(text, "beats a bar", &beats)) setBeatsPerBar(beats);
     });
     ImGui::SameLine();
-    if (ImGui::Button("Tap")) tap();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("click on the beat: the tempo of the last 4 to 8 clicks");
+    drawTapButton();
 }
 
 void drawKeyframeTimeField() {

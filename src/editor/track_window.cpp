@@ -259,7 +259,6 @@ void drawTrackWindow() {
 
     const double length = trackLength();
     track.view = fitView(track.view, length, width);
-    track.trackWidth = width;
     if (track.follow && playbackClock.playing != 0.0f)
         track.view = keepInView(track.view, playbackClock.currentTime, length, width);
 

@@ -10,6 +10,12 @@ namespace {
 bool initialised = false;
 bool doubleClickSeen = false;    // since the last new frame
 bool doubleClickInFrame = false;
+// Left presses since the last new frame, and those of the frame now running.
+const int kMostPresses = 16;
+double pressesSeen[kMostPresses];
+int pressesSeenCount = 0;
+double pressesInFrame[kMostPresses];
+int pressesInFrameCount = 0;
 }
 
 bool interfaceBackendInit() {
@@ -27,15 +33,26 @@ void interfaceBackendShutdown() {
 void interfaceBackendProcessEvent(const WindowEvent& event) {
     if (!initialised || !event.native) return;
     const SDL_Event* e = static_cast<const SDL_Event*>(event.native);
-    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT && e->button.clicks >= 2)
-        doubleClickSeen = true;
+    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT) {
+        if (e->button.clicks >= 2) doubleClickSeen = true;
+        if (pressesSeenCount < kMostPresses) pressesSeen[pressesSeenCount++] = e->button.timestamp / 1000.0;
+    }
     ImGui_ImplSDL2_ProcessEvent(e);
 }
 
 void interfaceBackendNewFrame() {
     doubleClickInFrame = doubleClickSeen;
     doubleClickSeen = false;
+    for (int i = 0; i < pressesSeenCount; ++i) pressesInFrame[i] = pressesSeen[i];
+    pressesInFrameCount = pressesSeenCount;
+    pressesSeenCount = 0;
     if (initialised) ImGui_ImplSDL2_NewFrame();
 }
 
 bool interfaceBackendDoubleClicked() { return doubleClickInFrame; }
+
+int interfaceBackendLeftPresses(double* seconds, int most) {
+    const int count = pressesInFrameCount < most ? pressesInFrameCount : most;
+    for (int i = 0; i < count; ++i) seconds[i] = pressesInFrame[i];
+    return count;
+}

@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -169,7 +170,9 @@ int readKeyframeLines(const std::string& text, std::vector<Keyframe>* keys, std:
             at = end;
         }
         if (found == 0) continue;
-        if (found == 1 && read.empty() && declared < 0 && fields[0] == (long)fields[0] && fields[0] >= 0) {
+        // Compared as doubles: a huge number converts to no integer.
+        if (found == 1 && read.empty() && declared < 0 && fields[0] >= 0 && fields[0] <= 1e9 &&
+            fields[0] == std::floor(fields[0])) {
             declared = (long)fields[0];
             continue;
         }
@@ -177,13 +180,16 @@ int readKeyframeLines(const std::string& text, std::vector<Keyframe>* keys, std:
             if (why) *why = "line " + std::to_string(number) + " is not a keyframe (a time and 18 values)";
             return -1;
         }
+        // Beyond a float's range a number has no keyframe value to become.
+        for (int f = 0; f <= kValueCount; ++f) {
+            if (std::fabs(fields[f]) > FLT_MAX) {
+                if (why) *why = "line " + std::to_string(number) + " holds a number beyond what a keyframe holds";
+                return -1;
+            }
+        }
         Keyframe k;
         k.time = (float)fields[0];
         for (int j = 0; j < kValueCount; ++j) k.values[j] = (float)fields[j + 1];
-        if (!std::isfinite(k.time)) {
-            if (why) *why = "line " + std::to_string(number) + " has a time beyond what a keyframe holds";
-            return -1;
-        }
         read.push_back(k);
     }
     if (read.empty()) {

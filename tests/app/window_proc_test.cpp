@@ -11,6 +11,7 @@
 #include "app/playback_clock.h"
 #include "app/window_proc.h"
 #include "editor/track_state.h"
+#include "offscreen_interface.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/timeline.h"
 
@@ -244,18 +245,10 @@ TEST(WindowProcedure, LoopKeysSetTheLoopAtThePlayhead) {
 TEST(WindowProcedure, TrackKeysLeaveATextFieldItsKeys) {
     const bool wasEditor = playbackClock.editorMode;
     playbackClock.editorMode = true;
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    createOffscreenInterface();
     char text[16] = "120";
     for (bool down : {false, true}) {
-        io.DisplaySize = ImVec2(400, 200);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.MousePos = ImVec2(40, 30);
-        io.MouseDown[0] = down;
+        feedOffscreenInput(ImVec2(400, 200), ImVec2(40, 30), down);
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(400, 200));

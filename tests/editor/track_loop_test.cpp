@@ -25,6 +25,8 @@ TEST(EditorLoop, WrapsOnlyWhenPlaybackRunsThroughTheEnd) {
         {"through the end", loopOf(2, 6), 5.9, 6.1, true},
         {"onto the end", loopOf(2, 6), 5.9, 6.0, true},
         {"a long frame from before the start", loopOf(2, 6), 1.0, 6.5, true},
+        {"from the end itself, where ] left the playhead", loopOf(2, 6), 6.0, 6.2, true},
+        {"standing at the end", loopOf(2, 6), 6.0, 6.0, false},
         {"not there yet", loopOf(2, 6), 5.0, 5.9, false},
         {"a seek past the end plays on", loopOf(2, 6), 7.0, 7.1, false},
         {"off", loopOf(2, 6, false), 5.9, 6.1, false},

@@ -11,6 +11,7 @@
 #include "app/playback_clock.h"
 #include "editor/track_state.h"
 #include "editor/track_window.h"
+#include "offscreen_interface.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/keyframe_selection.h"
 #include "timeline/timeline.h"
@@ -29,11 +30,7 @@ struct Drawn {
 
 // One interface frame with the Track Window placed at (0, 0), `width` wide.
 Drawn frame(float width, ImVec2 pointer = ImVec2(-1, -1), bool down = false) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(width, kWindowHeight);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = pointer;
-    io.MouseDown[0] = down;
+    feedOffscreenInput(ImVec2(width, kWindowHeight), pointer, down);
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(width, kWindowHeight));
@@ -45,7 +42,7 @@ Drawn frame(float width, ImVec2 pointer = ImVec2(-1, -1), bool down = false) {
     drawn.vertices = list->VtxBuffer.Size;
     // The ruler's labels: textured quads in the ruler's own text colour
     // (its ticks share the colour but use the white pixel).
-    const ImVec2 white = io.Fonts->TexUvWhitePixel;
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
     for (int i = 0; i + 3 < list->VtxBuffer.Size; ++i) {
         const ImDrawVert& v = list->VtxBuffer[i];
         if ((v.uv.x == white.x && v.uv.y == white.y) || v.col != kRulerText) continue;
@@ -61,12 +58,7 @@ Drawn frame(float width, ImVec2 pointer = ImVec2(-1, -1), bool down = false) {
 class TrackWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        createOffscreenInterface();
         playbackClock.editorMode = true;
         playbackClock.playing = 0.0f;
         playbackClock.currentTime = 1.0;

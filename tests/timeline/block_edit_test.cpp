@@ -339,7 +339,9 @@ TEST(ClipText, TheScriptsLinesAreTakenAnythingElseIsRefused) {
         {"a number glued to a word", line("1x"), -1, "line 1 is not a keyframe (a time and 18 values)"},
         {"infinity", line("inf"), -1, "line 1 is not a keyframe (a time and 18 values)"},
         {"nan among the values", line("1", "nan"), -1, "line 1 is not a keyframe (a time and 18 values)"},
-        {"a time beyond a float", line("1e39"), -1, "line 1 has a time beyond what a keyframe holds"},
+        {"a time beyond a float", line("1e39"), -1, "line 1 holds a number beyond what a keyframe holds"},
+        {"a value beyond a float", line("1", "-4e38"), -1, "line 1 holds a number beyond what a keyframe holds"},
+        {"a huge single number is no count", "1e300\n" + line("1"), -1, "line 1 is not a keyframe (a time and 18 values)"},
         {"nothing", "  \n", -1, "no keyframe lines"},
     };
     for (const ClipTextCase& c : cases) {

@@ -72,6 +72,17 @@ std::string spaced(float time, float value) {
     return s.str();
 }
 
+// The list holds these keyframes: (time, value 0, value 17) each.
+void expectLoaded(const std::vector<std::array<float, 3>>& keys, const std::string& rule) {
+    ASSERT_EQ(keyCount(), (int)keys.size()) << rule;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Keyframe& k = timeLine.keyframes[i];
+        EXPECT_FLOAT_EQ(k.time, keys[i][0]) << rule << ", keyframe " << i;
+        EXPECT_FLOAT_EQ(k.values[0], keys[i][1]) << rule << ", keyframe " << i;
+        EXPECT_FLOAT_EQ(k.values[17], keys[i][2]) << rule << ", keyframe " << i;
+    }
+}
+
 TEST(LoadScript, LenientReading) {
     const LoadCase cases[] = {
         {"the written form", "2\n" + numbers(0, 0.25f) + "\n" + numbers(9, 0.75f) + "\n", {{0, 0.25f, 0.25f}, {9, 0.75f, 0.75f}}},
@@ -92,13 +103,7 @@ TEST(LoadScript, LenientReading) {
     for (const LoadCase& c : cases) {
         setList({keyAt(1), keyAt(2), keyAt(3), keyAt(4)}, 7);
         loadScriptText(c.text);
-        ASSERT_EQ(keyCount(), (int)c.keys.size()) << c.rule;
-        for (size_t i = 0; i < c.keys.size(); ++i) {
-            const Keyframe& k = timeLine.keyframes[i];
-            EXPECT_FLOAT_EQ(k.time, c.keys[i][0]) << c.rule << ", keyframe " << i;
-            EXPECT_FLOAT_EQ(k.values[0], c.keys[i][1]) << c.rule << ", keyframe " << i;
-            EXPECT_FLOAT_EQ(k.values[17], c.keys[i][2]) << c.rule << ", keyframe " << i;
-        }
+        expectLoaded(c.keys, c.rule);
         EXPECT_EQ(currentKeyframe, 7) << c.rule << ": loading never moves the selection";
     }
 }
@@ -122,20 +127,9 @@ TEST(LoadScript, NonFiniteNumbersReadAsTheirDefaults) {
         {"finite numbers note nothing", "1\n" + numbers(1e30f, 0.25f), {{1e30f, 0.25f, 0.25f}}, 0, 0},
     };
     for (const Case& c : cases) {
-        FILE* f = tmpfile();
-        ASSERT_NE(f, nullptr);
-        fwrite(c.text.data(), 1, c.text.size(), f);
-        rewind(f);
         ScriptReadNotes notes;
-        loadScript(f, &notes);
-        fclose(f);
-        ASSERT_EQ(keyCount(), (int)c.keys.size()) << c.rule;
-        for (size_t i = 0; i < c.keys.size(); ++i) {
-            const Keyframe& k = timeLine.keyframes[i];
-            EXPECT_FLOAT_EQ(k.time, c.keys[i][0]) << c.rule << ", keyframe " << i;
-            EXPECT_FLOAT_EQ(k.values[0], c.keys[i][1]) << c.rule << ", keyframe " << i;
-            EXPECT_FLOAT_EQ(k.values[17], c.keys[i][2]) << c.rule << ", keyframe " << i;
-        }
+        loadScriptText(c.text, &notes);
+        expectLoaded(c.keys, c.rule);
         EXPECT_EQ(notes.nonFiniteLines, c.lines) << c.rule;
         EXPECT_EQ(notes.firstNonFiniteLine, c.first) << c.rule;
     }
