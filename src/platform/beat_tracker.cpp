@@ -27,6 +27,7 @@ const double kSameOnset = 0.02;
 // (the kick, bass and claps the pulse lives in); aubio's usual analysis
 // (1024-sample windows every 512 at 44.1 kHz, 11.6 ms) scaled to it.
 const int kTempoDecimation = 4;
+static_assert(kOnsetDecimation == 4 && kTempoDecimation == 4, "the means below add four samples");
 const uint_t kTempoWindow = 64;
 const uint_t kTempoHop = 32;
 // As a beat is reported, the stretch a little over an eighth of a beat (what
@@ -53,6 +54,7 @@ struct BeatTracker {
     fvec_t* onsetIn = nullptr;
     fvec_t* found = nullptr;  // aubio's one-value answer: nonzero when this hop holds a beat or onset
     uint_t tempoFill = 0;     // samples waiting in tempoIn
+    size_t tempoFed = 0;      // the signal's samples the tempo tracking has had
     float pending[kOnsetDecimation] = {};  // mono samples not yet averaged into the signal
     int pendingCount = 0;
     int64_t framesFed = 0;
@@ -147,17 +149,37 @@ void runTempoHop(BeatTracker* tracker) {
     if (reach > 0.0) tracker->waiting.push_back({beat - reach, beat + reach});
 }
 
-void addSignalSample(BeatTracker* tracker, float sample) {
-    tracker->onsetSignal.push_back(sample);
-    if (tracker->onsetSignal.size() % kTempoDecimation != 0) return;
-    const float* last = tracker->onsetSignal.data() + tracker->onsetSignal.size() - kTempoDecimation;
-    float sum = 0.0f;
-    for (int i = 0; i < kTempoDecimation; ++i) sum += last[i];
-    tracker->tempoIn->data[tracker->tempoFill++] = sum / kTempoDecimation;
-    if (tracker->tempoFill == kTempoHop) {
-        runTempoHop(tracker);
-        tracker->tempoFill = 0;
+// Runs the tempo tracking over the signal's new samples, four at a time.
+void trackNewSamples(BeatTracker* tracker) {
+    const std::vector<float>& signal = tracker->onsetSignal;
+    for (; tracker->tempoFed + kTempoDecimation <= signal.size(); tracker->tempoFed += kTempoDecimation) {
+        const float* four = signal.data() + tracker->tempoFed;
+        tracker->tempoIn->data[tracker->tempoFill++] = (four[0] + four[1] + four[2] + four[3]) / kTempoDecimation;
+        if (tracker->tempoFill == kTempoHop) {
+            runTempoHop(tracker);
+            tracker->tempoFill = 0;
+        }
     }
+}
+
+// Means of four mono samples onto the signal; a remainder waits for the next slice.
+void addToSignal(BeatTracker* tracker, const float* mono, int count) {
+    int i = 0;
+    while (tracker->pendingCount > 0 && i < count) {
+        tracker->pending[tracker->pendingCount++] = mono[i++];
+        if (tracker->pendingCount == kOnsetDecimation) {
+            const float* p = tracker->pending;
+            tracker->onsetSignal.push_back((p[0] + p[1] + p[2] + p[3]) / kOnsetDecimation);
+            tracker->pendingCount = 0;
+        }
+    }
+    const int whole = (count - i) / kOnsetDecimation;
+    const size_t base = tracker->onsetSignal.size();
+    tracker->onsetSignal.resize(base + (size_t)whole);
+    float* out = tracker->onsetSignal.data() + base;
+    const float* in = mono + i;
+    for (int k = 0; k < whole; ++k) out[k] = (in[4 * k] + in[4 * k + 1] + in[4 * k + 2] + in[4 * k + 3]) / kOnsetDecimation;
+    for (i += whole * kOnsetDecimation; i < count; ++i) tracker->pending[tracker->pendingCount++] = mono[i];
 }
 
 // The first and last loud sample of a slice that has one.
@@ -185,15 +207,9 @@ void feedBeatTracker(BeatTracker* tracker, const int16_t* stereo, int64_t frames
             high = std::max(high, mono[i]);
         }
         if (high > kSoundLevel || low < -kSoundLevel) noteSound(tracker, mono, count, tracker->framesFed + done);
-        for (int i = 0; i < count; ++i) {
-            tracker->pending[tracker->pendingCount++] = mono[i];
-            if (tracker->pendingCount == kOnsetDecimation) {
-                const float* p = tracker->pending;
-                addSignalSample(tracker, (p[0] + p[1] + p[2] + p[3]) / kOnsetDecimation);
-                tracker->pendingCount = 0;
-            }
-        }
+        addToSignal(tracker, mono, count);
     }
+    trackNewSamples(tracker);
     tracker->framesFed += frames;
     searchWaiting(tracker, false);
 }
