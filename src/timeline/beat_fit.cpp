@@ -19,6 +19,9 @@ const double kSteadyShare = 0.5;
 // The tracker's tempo is off by a few per cent at most; the grid's period is
 // looked for within this much of it.
 const double kPeriodRange = 0.04;
+// Music may fade in: a beat up to a quarter of a beat before its first
+// audible sample is still its beat.
+const double kLeadInBeats = 0.25;
 // A grid beat within the hit width before 0 s is the music's first beat, at
 // 0: onsets are found a few milliseconds early, most of all on a hit that
 // starts the music.
@@ -185,7 +188,7 @@ double onOnset(double t, double window, const OnsetSearch& onsets) {
 
 std::vector<double> steadyMap(const Grid& grid, double soundFrom, double soundTo, const OnsetSearch& onsets) {
     std::vector<double> map;
-    const long first = (long)std::ceil((soundFrom - kBeatHitSeconds - grid.first) / grid.period);
+    const long first = (long)std::ceil((soundFrom - kLeadInBeats * grid.period - grid.first) / grid.period);
     // A beat on the last loud sample itself would not sound.
     const long last = (long)std::ceil((soundTo - grid.first) / grid.period) - 1;
     for (long k = first; k <= last; ++k) map.push_back(onOnset(gridTime(grid, k), kBeatHitSeconds, onsets));
@@ -314,7 +317,7 @@ void extendMap(std::vector<double>* map, double soundFrom, double soundTo, const
     if (map->size() < 2) return;
     const double headPeriod = (*map)[1] - (*map)[0];
     std::vector<double> head = {map->front()};
-    while (head.back() - headPeriod >= soundFrom - kBeatHitSeconds) {
+    while (head.back() - headPeriod >= soundFrom - kLeadInBeats * headPeriod) {
         head.push_back(onOnset(head.back() - headPeriod, kSnapBeats * headPeriod, onsets));
     }
     const double tailPeriod = map->back() - (*map)[map->size() - 2];

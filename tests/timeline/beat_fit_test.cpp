@@ -101,15 +101,15 @@ TEST(BeatFit, SteadyMusicGivesItsTempoPhaseAndEveryBeat) {
 }
 
 TEST(BeatFit, TheGridReachesBackOverAnIntroWithoutHits) {
-    // The music sounds from 0 but its hits start at 12 s: the grid's beats
-    // stand where no onset is, back to the start.
+    // The music fades in, audible from 40 ms, and its hits start at 12 s:
+    // the grid's beats stand where no onset is, back to the beat at 0.
     const std::vector<double> truth = beatsOf(120, 120, 0.0, 60.0);
     const std::vector<double> onsets = onsetsOf(truth, 12.0);
     std::vector<double> tracked;
     for (double t : trackerBeats(truth, 0.0, 0, 0))
         if (t > 12.0) tracked.push_back(t);
     TempoDetection found;
-    ASSERT_EQ(fitBeats(tracked, 0.0, 60.0, searchIn(&onsets), &found), 0);
+    ASSERT_EQ(fitBeats(tracked, 0.04, 60.0, searchIn(&onsets), &found), 0);
     ASSERT_FALSE(found.beats.empty());
     EXPECT_NEAR(found.beats.front(), 0.0, 0.001);
     EXPECT_EQ(hits(truth, found.beats, 0.001), (int)truth.size());
