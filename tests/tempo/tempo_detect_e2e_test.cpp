@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,22 +58,6 @@ std::vector<Rect> topRowButtons(const Image& image, const Layout& layout) {
 // unchosen radio buttons ("beats" while "grid" is chosen).
 std::vector<Rect> plainSmallFrames(const Image& image, const Layout& layout) {
     return runsOf(image, layout, topRowY(layout) + 9, shade::kFrame, 15, 24);
-}
-
-// Time and value 0 of each keyframe of a script's text.
-std::vector<std::pair<float, float>> keyframesOf(const std::string& script) {
-    std::vector<std::pair<float, float>> keys;
-    std::istringstream in(script);
-    int count = 0;
-    if (!(in >> count)) return keys;
-    for (int k = 0; k < count; ++k) {
-        float time, values[18];
-        if (!(in >> time)) return {};
-        for (float& v : values)
-            if (!(in >> v)) return {};
-        keys.push_back({time, values[0]});
-    }
-    return keys;
 }
 
 double nearestOf(const std::vector<double>& times, double t) {
@@ -149,11 +132,11 @@ TEST(TempoDetection, ProposalUseAndSnappingToTheHeardBeatsInOneSession) {
 
     ASSERT_TRUE(x.focus(e.window()) && x.key("Escape"));
     ASSERT_EQ(p.waitForExit(kExitBound), 0) << p.errors();
-    const std::vector<std::pair<float, float>> keys = keyframesOf(s.read("script.autosave.txt"));
-    ASSERT_EQ(keys.size(), 3u) << s.read("script.autosave.txt");
-    EXPECT_NEAR(keys[1].first, beat, 0.008) << "on the beat heard (the script keeps two decimals)";
+    const std::vector<float> times = e2e::scriptTimes(s.read("script.autosave.txt"));
+    ASSERT_EQ(times.size(), 3u) << s.read("script.autosave.txt");
+    EXPECT_NEAR(times[1], beat, 0.008) << "on the beat heard (the script keeps two decimals)";
     const double beatSeconds = 60.0 / written.bpm;
-    const double offGrid = std::remainder(keys[1].first - written.offset, beatSeconds);
+    const double offGrid = std::remainder(times[1] - written.offset, beatSeconds);
     EXPECT_GT(std::fabs(offGrid), 0.020) << "where the one tempo's grid has no line";
 }
 
