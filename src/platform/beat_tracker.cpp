@@ -11,7 +11,8 @@
 namespace {
 
 // The onsets' signal: a mean of 4 samples, 11025 Hz, with hats and clicks
-// still in it; aubio's complex-domain detection on 128-sample windows every 32.
+// still in it; aubio's complex-domain detection on 64-sample windows (5.8 ms)
+// every 32 (2.9 ms).
 const int kOnsetDecimation = 4;
 const uint_t kOnsetWindow = 64;
 const uint_t kOnsetHop = 32;
