@@ -1,10 +1,10 @@
 // Snapping in the Track Window: where a drag, a double click, a ruler click,
 // a paste or a loop edge lands.
 //
-// trackSnapDivisions gives the divisions snapping uses now: with a tempo and
-// "Snap" on, the grid's finest division at least kGridPixels wide at the
-// track's zoom (the grid lines drawn). Another source of divisions (a beat
-// map) joins here, as a list of times in SnapDivisions. Holding Shift while
+// trackSnapDivisions gives the divisions snapping uses now, with "Snap" on:
+// with "Snap to: beats", the detected beats and the steps between them
+// (track_detection.h); else, with a tempo, the grid's finest division at
+// least kGridPixels wide at the track's zoom (the grid lines drawn). Holding Shift while
 // placing places freely. Main thread, between or inside interface frames.
 #pragma once
 #include "timeline/snap.h"

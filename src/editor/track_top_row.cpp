@@ -193,10 +193,14 @@ float buttonWidth(const char* label) {
     return ImGui::CalcTextSize(label, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
 }
 
-void placeInTopRow(float width) {
+bool fitsInTopRow(float width) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+    return ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right;
+}
+
+void placeInTopRow(float width) {
+    if (fitsInTopRow(width)) ImGui::SameLine();
 }
 
 void drawTrackToggles() {

@@ -14,6 +14,8 @@
 // The next `width` pixels of widgets go on the line of the last item when
 // they fit within the window, else at the start of a new line.
 void placeInTopRow(float width);
+// Whether `width` pixels more still fit on the line of the last item.
+bool fitsInTopRow(float width);
 // The width of a button labelled `label` in the current style.
 float buttonWidth(const char* label);
 

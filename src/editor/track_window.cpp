@@ -11,6 +11,7 @@
 #include "editor/frame_readout.h"
 #include "editor/music_envelope.h"
 #include "editor/quality_control.h"
+#include "editor/track_detection.h"
 #include "editor/track_edit.h"
 #include "editor/track_markers.h"
 #include "editor/track_paint.h"
@@ -74,7 +75,9 @@ void startOnce() {
 void drawTopRow() {
     drawUndoButtons();
     drawTrackToggles();
+    drawSnapSource();
     drawTempoFields();
+    drawDetectedTempo();
     drawKeyframeTimeField();
     drawQualityControl();
     char readout[64];
@@ -169,6 +172,7 @@ void drawBody(ImDrawList* draw, const TrackArea& body, const TrackArea& boxArea,
     draw->PushClipRect(body.min, body.max, true);
     paintGrid(draw, body, track.view, track.tempo);
     paintWaveform(draw, body, track.view, envelope);
+    paintDetectedBeats(draw, body, track.view);
     paintKeyframeLines(draw, body, strip);
     paintCurves(draw, body, track.view, track.visible);
     paintSelectedValues(draw, body, track.view, track.visible);
@@ -193,8 +197,12 @@ void drawScrollBar(ImDrawList* draw, const TrackArea& bar) {
                         ImGui::GetColorU32(thumb), 4.0f);
 }
 
+// The 18 values, then the detected beats.
+const int kLegendEntries = 19;
+
 // Legend entries flow left to right; the width of each is its check box and name.
 float legendEntryWidth(int index) {
+    if (index == 18) return detectedBeatsToggleWidth();
     const ImGuiStyle& style = ImGui::GetStyle();
     return ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(valueName(index)).x +
            style.ItemSpacing.x;
@@ -203,7 +211,7 @@ float legendEntryWidth(int index) {
 int legendRows(float width) {
     int rows = 1;
     float x = 0;
-    for (int j = 0; j < 18; ++j) {
+    for (int j = 0; j < kLegendEntries; ++j) {
         const float w = legendEntryWidth(j);
         if (x > 0 && x + w > width) {
             ++rows;
@@ -217,7 +225,7 @@ int legendRows(float width) {
 void drawLegend(ImVec2 origin, float width) {
     ImGui::SetCursorScreenPos(origin);
     float x = 0;
-    for (int j = 0; j < 18; ++j) {
+    for (int j = 0; j < kLegendEntries; ++j) {
         const float w = legendEntryWidth(j);
         if (x > 0 && x + w <= width) {
             ImGui::SameLine();
@@ -225,6 +233,10 @@ void drawLegend(ImVec2 origin, float width) {
             x = 0;
         }
         x += w;
+        if (j == 18) {
+            drawDetectedBeatsToggle();
+            continue;
+        }
         ImGui::PushID(j);
         ImGui::PushStyleColor(ImGuiCol_CheckMark, curveColour(j));
         ImGui::PushStyleColor(ImGuiCol_Text, curveColour(j));
