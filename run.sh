@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, then plays the demo from demo/. Arguments (-editor, -loop) pass through.
+# Only what playing needs is built: the program, the music and the images.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # The program takes editor mode from "-editor" anywhere on its command line.
@@ -8,7 +9,7 @@ if [[ -z "${DISPLAY:-}" && " $* " == *-editor* ]]; then
     echo "run.sh: the editor needs a display, and DISPLAY is not set." >&2
     exit 2
 fi
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" play
 
 if [[ ! -x "$root/build/particle-demo" ]]; then
     echo "run.sh: the build is ready, but there is nothing to play yet (no build/particle-demo)."
@@ -16,7 +17,8 @@ if [[ ! -x "$root/build/particle-demo" ]]; then
 fi
 cd "$root/demo"
 if [[ -z "${DISPLAY:-}" ]]; then
-    echo "run.sh: no display here; playing under a virtual display (xvfb-run) until the music ends."
+    echo "run.sh: starting the demo under a virtual display (xvfb-run: there is no display here) until the music ends"
     exec xvfb-run -a -s "-screen 0 1920x1080x24" "$root/build/particle-demo" "$@"
 fi
+echo "run.sh: starting the demo ($root/build/particle-demo${*:+ $*})"
 exec "$root/build/particle-demo" "$@"

@@ -1,30 +1,56 @@
 #!/usr/bin/env bash
-# Sets up, then runs every test: the ThreadSanitizer build of the thread-shared
-# code first, then the whole suite of build/ (whose summary closes the output).
+# Sets up, then runs every test: the unit tests of the thread-shared code under
+# ThreadSanitizer, the unit tests of the other core suites under
+# AddressSanitizer with UndefinedBehaviorSanitizer, then the rest of build/'s
+# tests in three runs (tests/CMakeLists.txt says which test goes where). At the
+# end it prints each stage's wall and CPU time and the ten slowest tests.
+# Run again with nothing changed, it only runs the tests.
 # `ctest --test-dir build -LE slow` runs the fast set alone.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
-# The tests' own packages first, so the set-up's build takes the tests; a
-# build configured before they were there is configured again.
-"$root/scripts/install-packages.sh" scripts/packages.txt scripts/test-packages.txt
-if [[ -f build/build.ninja ]]; then cmake -S . -B build >/dev/null; fi
-"$root/scripts/setup.sh"
+source "$root/scripts/stage-times.sh"
 
-sanitizer_build() {  # dir, sanitizer, subsystems, test folders
-    # Configured every time, so a changed list of subsystems takes effect.
-    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPD_SANITIZE="$2" -DPD_SUBSYSTEMS="$3" \
-        -DPD_TEST_DIRS="$4" -DPD_BENCH=OFF >/dev/null
-    cmake --build "$1"
+# The tests' own packages first, so the set-up's build takes the tests; a
+# build configured before GoogleTest was there is configured again.
+stage packages "$root/scripts/install-packages.sh" scripts/packages.txt scripts/test-packages.txt
+if grep -qs '^GTest_DIR:PATH=.*NOTFOUND' build/CMakeCache.txt; then cmake -S . -B build >/dev/null; fi
+stage build "$root/scripts/setup.sh"
+
+# A sanitizer build is configured when it has not been with these arguments,
+# and builds the tests of its suites only.
+sanitizer_build() {  # dir, sanitizer
+    local dir="$1" args
+    args=(-DCMAKE_BUILD_TYPE=Debug -DPD_SANITIZE="$2" -DPD_BENCH=OFF -DPD_TEST_DIRS=)
+    if [[ ! -f "$dir/build.ninja" || "$(cat "$dir/configured-with" 2>/dev/null)" != "${args[*]}" ]]; then
+        cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null || return
+        echo "${args[*]}" >"$dir/configured-with"
+    fi
+    cmake --build "$dir" --target tests
 }
 
-echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread, the music clock shared with the audio thread"
-sanitizer_build build-tsan thread "common;timeline;platform;midi;app;gpu;scene;editor" "timeline;midi;audio"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -L fast --output-on-failure -j2
+failed=()
+tests() {  # stage name, ctest arguments: a failed run is told at the end, after the other runs
+    ctest_stage "$@" --output-on-failure || failed+=("$1")
+}
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the unit tests"
-sanitizer_build build-asan address "common;timeline;platform;midi;app;gpu;scene;editor" "timeline;midi;audio;gpu;scene"
-ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" ctest --test-dir build-asan -L fast --output-on-failure -j2
+echo "== ThreadSanitizer: the keyframe list shared with the MIDI thread, the music clock shared with the audio thread, the capture's writer thread"
+stage tsan-build sanitizer_build build-tsan thread
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tests tsan-tests --test-dir build-tsan -L fast -j2
 
-echo "== All tests"
-ctest --test-dir build --output-on-failure -j2
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the unit tests of the core suites and the fuzz targets' corpora"
+stage asan-build sanitizer_build build-asan address
+ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" tests asan-tests --test-dir build-asan -L fast -j2
+
+echo "== The other fast tests"
+tests fast-tests --test-dir build -LE 'slow|sanitized' -j2
+echo "== Slow tests that wait, four at a time"
+tests waiting-tests --test-dir build -L waits -j4
+# PD_SLOW_JOBS: how many of them at a time (2: both cores, as the tests were tuned).
+echo "== The other slow tests: ${PD_SLOW_JOBS:-2} at a time, or alone where they say so"
+tests slow-tests --test-dir build -L slow -LE waits -j"${PD_SLOW_JOBS:-2}"
+
+if ((${#failed[@]})); then
+    echo "test.sh: failed: ${failed[*]}" >&2
+    exit 1
+fi

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "app/capture.h"
+#include "capture/capture_content.h"
 #include "app/playback_clock.h"
 #include "app/window_proc.h"
 #include "common/error_text.h"

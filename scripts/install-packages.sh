@@ -13,10 +13,12 @@ sudo=()
 updated=0
 
 install_missing() {  # package...
-    local missing=() package status
+    local missing=() package installed
+    # One query for all: a run with nothing to install costs a fraction of a second.
+    installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null |
+        awk '$NF == "installed" { printf "%s ", $1 }')"
     for package in "$@"; do
-        status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
-        [[ "$status" == "install ok installed" ]] || missing+=("$package")
+        [[ "$installed" == *" $package "* ]] || missing+=("$package")
     done
     ((${#missing[@]})) || return 0
     echo "setup: installing ${missing[*]}"
@@ -50,6 +52,13 @@ for list in "$@"; do
     done < "$list"
 done
 install_missing "${packages[@]}"
+# Either runtime package of the installed clang's version, once there, is enough;
+# apt-cache is asked only when neither is.
 if [[ " ${packages[*]} " == *" clang "* ]]; then
-    install_missing "$(clang_runtime)"
+    major="$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
+    if [[ -z "$major" ]] ||
+        ! dpkg-query -W -f='${Status}\n' "libclang-rt-$major-dev" "libclang-common-$major-dev" 2>/dev/null |
+        grep -q ' installed$'; then
+        install_missing "$(clang_runtime)"
+    fi
 fi

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "app/capture.h"
+#include "capture/frame_times.h"
 #include "bench_clock.h"
 #include "bench_player.h"
 #include "bench_process.h"

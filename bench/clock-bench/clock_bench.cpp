@@ -1,6 +1,6 @@
 // Measures the music clock against what is heard.
 //
-//   build/bench/clock-bench [file.mp3] [--silent] [--dump readings.txt]
+//   SDL_AUDIODRIVER=dummy build/bench/clock-bench [file.mp3] [--dump readings.txt]
 //
 // First, simulated callback devices (simulated_device.h) drive the real clock
 // in virtual time, where the position heard is known exactly: a crystal-paced
@@ -10,8 +10,12 @@
 //   <device>_max_error_ms        largest |clock - heard| over 11 s of steady play
 //   <device>_mean_error_ms       mean |clock - heard| over the same
 //   <device>_max_ahead_ms        largest clock - heard: the picture ahead of the sound
-//   naive_<device>_*             the same three for the usual reading: the position
+//   <device>_max_rate_error      largest |speed of the readings / speed of the sound - 1|
+//                                between consecutive 1-ms reads, outside the 200 ms
+//                                after a seek or a stall
+//   naive_<device>_*             the same four for the usual reading: the position
 //                                at the last callback plus the time since it
+//   <device>_error_over_naive_ms the clock's largest error less the naive one's
 //   <device>_seek_error_ms_50    largest |clock - heard| 50 ms after a seek while
 //                                playing (six seeks); _100 and _200 likewise
 // and over all of them:
@@ -22,11 +26,23 @@
 //                                stall_relocked says which)
 //   stall_recovery_ms            after the stall, until the error stays within 1 ms
 //                                of its mean before the stall
-// Then, for information, the same clock on a real output: the file (by
-// default demo/music.mp3 when it exists, else a tone sequence it encodes with
-// lame) played through the music layer on SDL's callback device
-// (SDL_AUDIODRIVER=dummy where there is no sound card), or on the silent
-// output with --silent, read every millisecond for several seconds. There
+// Then the silent output, with every core kept busy by a spinning thread of
+// this process: the file (by default demo/music.mp3 when it exists, else a
+// tone sequence it encodes with lame) played through the music layer from
+// frame 0 at the start of one of the output's runs, read every millisecond.
+// Its heard position is by definition its run's start plus the frames over
+// the rate, so:
+//   silent_max_line_error_ms     largest distance of the readings from that line
+//                                (each reading judged against the line over the
+//                                moments it could have been taken: between the
+//                                clock reads either side of it; reads whose two
+//                                sides lie more than 50 us apart are not judged)
+//   silent_judged_reads          the reads judged, of silent_reads
+//   silent_backward_steps        readings smaller than the one before
+//   silent_max_data_behind_ms    how far behind the line the data handed to the
+//                                output fell: the thread's lateness under the load
+// Then, for information, the same clock on SDL's callback device
+// (SDL_AUDIODRIVER=dummy where there is no sound card), read likewise. There
 // what is heard is not known, so its figures, named after the output, say
 // only how straight the readings run:
 //   <output>_backward_steps              readings smaller than the one before
@@ -46,7 +62,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/error_text.h"
@@ -173,6 +191,7 @@ void printErrors(const std::string& prefix, const ErrorFigures& e) {
     printf("%s_max_error_ms: %.3f\n", prefix.c_str(), e.maxErrorMs);
     printf("%s_mean_error_ms: %.3f\n", prefix.c_str(), e.meanErrorMs);
     printf("%s_max_ahead_ms: %.3f\n", prefix.c_str(), e.maxAheadMs);
+    printf("%s_max_rate_error: %.4f\n", prefix.c_str(), e.maxRateError);
 }
 
 // The clock on the simulated devices, each with its own fixed random seed.
@@ -189,6 +208,7 @@ void reportSimulatedDevices() {
         DeviceFigures f = simulateDevice(device, seed++);
         printErrors(device.name, f.clock);
         printErrors(std::string("naive_") + device.name, f.naive);
+        printf("%s_error_over_naive_ms: %.3f\n", device.name, f.clock.maxErrorMs - f.naive.maxErrorMs);
         for (int i = 0; i < 3; ++i) {
             printf("%s_seek_error_ms_%g: %.3f\n", device.name, kSeekSampleMs[i], f.seekErrorMs[i]);
             seekError[i] = fmax(seekError[i], f.seekErrorMs[i]);
@@ -204,56 +224,112 @@ void reportSimulatedDevices() {
     fflush(stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string path;
-    bool silent = false;
-    const char* dumpPath = nullptr;
-    reportSimulatedDevices();
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--silent") == 0) {
-            silent = true;
-        } else if (strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
-            dumpPath = argv[++i];
-        } else {
-            path = argv[i];
+// Threads that spin until destroyed, one per core.
+class CoreLoad {
+public:
+    CoreLoad() {
+        unsigned cores = std::thread::hardware_concurrency();
+        for (unsigned i = 0; i < (cores > 0 ? cores : 2); ++i) {
+            threads.emplace_back([this] {
+                volatile uint64_t spins = 0;
+                while (!stop.load(std::memory_order_relaxed)) spins = spins + 1;
+            });
         }
     }
-    char tempDir[] = "/tmp/clock-bench-XXXXXX";
-    bool madeTemp = false;
-    struct stat info;
-    if (path.empty() && stat("demo/music.mp3", &info) == 0) path = "demo/music.mp3";
-    if (path.empty()) {
-        if (mkdtemp(tempDir) == nullptr || !makeMp3(tempDir, &path)) {
-            fprintf(stderr, "clock-bench: cannot make a test mp3 with lame\n");
-            return 1;
-        }
-        madeTemp = true;
+    ~CoreLoad() {
+        stop = true;
+        for (std::thread& thread : threads) thread.join();
     }
+    size_t count() const { return threads.size(); }
 
+private:
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+};
+
+// The silent output under load against the line of its run: the stream is
+// set to play from frame 0 before the output opens, so the output's first
+// period, heard at the start of its first run, carries frame 0.
+bool reportSilentOutput(const std::string& path) {
     ErrorText error;
-    int opened = -1;
-    if (silent) {
-        opened = audioInit(AudioOutputKind::Silent, error, sizeof error);
-    } else {
+    AudioStream stream = audioStreamCreateFile(path.c_str(), error, sizeof error);
+    if (stream == 0) {
+        fprintf(stderr, "%s\n", error);
+        return false;
+    }
+    audioChannelSetPosition(stream, 0);
+    audioChannelPlay(stream, true);
+    CoreLoad load;
+    if (audioInit(AudioOutputKind::Silent, error, sizeof error) != 0) {
+        fprintf(stderr, "clock-bench: no silent output: %s\n", error);
+        return false;
+    }
+    // The run's start is set before its first period is handed over.
+    int64_t waitedFrom = monotonicNanoseconds();
+    while (audioChannelGetPosition(stream) == 0 && monotonicNanoseconds() - waitedFrom < 10000000000) {
+        sleepUntil(monotonicNanoseconds() + 1000000);
+    }
+    const int64_t runStart = silentOutputRunStartNs();
+    const double framesPerNs = 44100.0 / 1e9;
+    const int64_t kJudgedWindowNs = 50000;
+    const int64_t measureTo = runStart + int64_t(kMeasureSeconds * 1e9);
+    double maxError = 0.0;
+    double maxDataBehind = 0.0;
+    long reads = 0;
+    long judged = 0;
+    long backward = 0;
+    int64_t previous = 0;
+    for (int64_t tick = runStart; tick < measureTo; tick += 1000000) {
+        sleepUntil(tick);
+        int64_t before = monotonicNanoseconds();
+        int64_t bytes = audioChannelGetPosition(stream);
+        int64_t after = monotonicNanoseconds();
+        int64_t delivered = audioChannelGetDelivered(stream);
+        ++reads;
+        if (bytes < previous) ++backward;
+        previous = bytes;
+        double frame = double(bytes / 4);
+        double lineBefore = double(before - runStart) * framesPerNs;
+        double lineAfter = double(after - runStart) * framesPerNs;
+        maxDataBehind = fmax(maxDataBehind, (lineBefore - double(delivered / 4)) / 44.1);
+        if (after - before > kJudgedWindowNs) continue;
+        ++judged;
+        // Whole frames: the reading is the line floored, up to a frame under it.
+        double under = lineBefore - 1.0 - frame;
+        double over = frame - lineAfter;
+        maxError = fmax(maxError, fmax(fmax(under, over), 0.0) / 44.1);
+    }
+    printf("silent_load_threads: %zu\n", load.count());
+    printf("silent_max_line_error_ms: %.4f\n", maxError);
+    printf("silent_judged_reads: %ld\n", judged);
+    printf("silent_reads: %ld\n", reads);
+    printf("silent_backward_steps: %ld\n", backward);
+    printf("silent_max_data_behind_ms: %.2f\n", maxDataBehind);
+    fflush(stdout);
+    audioFree();
+    return true;
+}
+
+// SDL's callback device, whose heard position is not known: how straight the
+// readings run.
+bool reportDevice(const std::string& path, const char* dumpPath) {
+    ErrorText error;
+    int opened = audioInit(AudioOutputKind::SdlCallback, error, sizeof error);
+    if (opened != 0 && getenv("SDL_AUDIODRIVER") == nullptr) {
+        // No sound card: SDL's dummy driver still runs the callback device.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         opened = audioInit(AudioOutputKind::SdlCallback, error, sizeof error);
-        if (opened != 0 && getenv("SDL_AUDIODRIVER") == nullptr) {
-            // No sound card: SDL's dummy driver still runs the callback device.
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            opened = audioInit(AudioOutputKind::SdlCallback, error, sizeof error);
-        }
     }
     if (opened != 0) {
         fprintf(stderr, "clock-bench: no output: %s\n", error);
-        return 1;
+        return false;
     }
     int64_t openStart = monotonicNanoseconds();
     AudioStream stream = audioStreamCreateFile(path.c_str(), error, sizeof error);
     double openMs = double(monotonicNanoseconds() - openStart) / 1e6;
     if (stream == 0) {
         fprintf(stderr, "%s\n", error);
-        return 1;
+        return false;
     }
     int64_t length = audioChannelGetLength(stream);
     fprintf(stderr, "clock-bench: %s on the \"%s\" output, %.2f s\n", path.c_str(), audioOutputName(),
@@ -324,9 +400,37 @@ int main(int argc, char** argv) {
     printf("%s_pace_max_line_distance_ms: %.3f\n", output.c_str(), outputDistance);
     printf("open_ms: %.0f\n", openMs);
     audioFree();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string path;
+    const char* dumpPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
+            dumpPath = argv[++i];
+        } else {
+            path = argv[i];
+        }
+    }
+    reportSimulatedDevices();
+    char tempDir[] = "/tmp/clock-bench-XXXXXX";
+    bool madeTemp = false;
+    struct stat info;
+    if (path.empty() && stat("demo/music.mp3", &info) == 0) path = "demo/music.mp3";
+    if (path.empty()) {
+        if (mkdtemp(tempDir) == nullptr || !makeMp3(tempDir, &path)) {
+            fprintf(stderr, "clock-bench: cannot make a test mp3 with lame\n");
+            return 1;
+        }
+        madeTemp = true;
+    }
+    bool measured = reportSilentOutput(path) && reportDevice(path, dumpPath);
     double periodUs = 0.0;
     double seekUs = 0.0;
-    if (measureDecoding(path, &periodUs, &seekUs)) {
+    if (measured && measureDecoding(path, &periodUs, &seekUs)) {
         printf("period_decode_us: %.1f\n", periodUs);
         printf("seek_decode_us: %.1f\n", seekUs);
     }
@@ -334,5 +438,5 @@ int main(int argc, char** argv) {
         std::string command = std::string("rm -rf '") + tempDir + "'";
         if (system(command.c_str()) != 0) fprintf(stderr, "clock-bench: could not remove %s\n", tempDir);
     }
-    return 0;
+    return measured ? 0 : 1;
 }

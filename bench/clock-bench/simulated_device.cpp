@@ -24,7 +24,7 @@ const double kRelockBandMs = 1.0;
 
 // A period the device has been given: when it starts being heard and the
 // stream frame it starts with.
-struct HeardPeriod {
+struct PlayedPeriod {
     double heardAtNs;
     int64_t firstFrame;
 };
@@ -58,7 +58,7 @@ void nextCallback(Device* d, double* callNs, double* heardNs) {
 
 // The frame heard at `ns`: inside the last period begun, or at its end
 // while the device waits for data (an underrun).
-double heardFrame(const std::deque<HeardPeriod>& periods, double ns, double framesPerNs) {
+double heardFrame(const std::deque<PlayedPeriod>& periods, double ns, double framesPerNs) {
     for (auto p = periods.rbegin(); p != periods.rend(); ++p) {
         if (p->heardAtNs <= ns) {
             double into = std::fmin((ns - p->heardAtNs) * framesPerNs, double(kSimulatedPeriodFrames));
@@ -83,9 +83,28 @@ struct Tally {
         last = readingFrames;
     }
     ErrorFigures figures() const {
-        return {maxError, count > 0 ? sumError / double(count) : 0.0, maxAhead, backward};
+        return {maxError, count > 0 ? sumError / double(count) : 0.0, maxAhead, backward, 0.0};
     }
 };
+
+// The readings' speed against the sound's between consecutive reads that
+// both count.
+struct Speed {
+    double lastNs = 0.0, lastReading = 0.0, maxError = 0.0;
+    bool lastCounted = false;
+
+    void add(double ns, double readingFrames, bool counted, double framesPerNs) {
+        if (counted && lastCounted) {
+            double ratio = (readingFrames - lastReading) / ((ns - lastNs) * framesPerNs);
+            maxError = std::fmax(maxError, std::fabs(ratio - 1.0));
+        }
+        lastNs = ns;
+        lastReading = readingFrames;
+        lastCounted = counted;
+    }
+};
+
+const double kSettleAfterJumpNs = 200e6;
 
 }  // namespace
 
@@ -100,7 +119,7 @@ DeviceFigures simulateDevice(const DeviceModel& model, unsigned seed) {
     AudioClock clock;
     initAudioClock(&clock, kRate);
     resetAudioClock(&clock, 0, true);
-    std::deque<HeardPeriod> periods;
+    std::deque<PlayedPeriod> periods;
     int64_t delivered = 0;
     double naiveFrame = 0.0, naiveAtNs = 0.0;  // the last callback's first frame and its "heard at"
     double callNs = 0.0, heardNs = 0.0;
@@ -109,6 +128,7 @@ DeviceFigures simulateDevice(const DeviceModel& model, unsigned seed) {
     DeviceFigures out = {};
     for (double& e : out.seekErrorMs) e = 0.0;
     Tally steady, naive, seeking;
+    Speed clockSpeed, naiveSpeed;
     const double seekStartNs = kSteadyEndNs + 0.5e9;
     const double endNs = seekStartNs + kSeekCount * kSeekEveryNs;
     int seeksDone = 0;
@@ -140,9 +160,15 @@ DeviceFigures simulateDevice(const DeviceModel& model, unsigned seed) {
             justSought = true;
             ++seeksDone;
         }
-        double reading = double(audioClockRead(&clock, int64_t(now)));
+        double reading = audioClockRead(&clock, int64_t(now));
         double heard = heardFrame(periods, now, framesPerNs);
         double naiveReading = naiveFrame + (now - naiveAtNs) * kRate / 1e9;
+        bool settledAfterSeek = lastSeekNs < 0.0 || now - lastSeekNs >= kSettleAfterJumpNs;
+        bool settledAfterStall =
+            d.stallStartNs < 0.0 || now < d.stallStartNs || now - d.stallStartNs >= model.stallMs * 1e6 + kSettleAfterJumpNs;
+        bool speedCounts = now >= kStartNs + kWarmUpNs && settledAfterSeek && settledAfterStall;
+        clockSpeed.add(now, reading, speedCounts, framesPerNs);
+        naiveSpeed.add(now, naiveReading, speedCounts, framesPerNs);
         double error = (reading - heard) * 1000.0 / kRate;
         if (now >= kStartNs + kWarmUpNs && now < kSteadyEndNs) {
             steady.add(reading, heard, false);
@@ -170,7 +196,9 @@ DeviceFigures simulateDevice(const DeviceModel& model, unsigned seed) {
     // device still plays what it was given before, by design.
     out.clock = steady.figures();
     out.clock.backwardSteps += seeking.backward;
+    out.clock.maxRateError = clockSpeed.maxError;
     out.naive = naive.figures();
+    out.naive.maxRateError = naiveSpeed.maxError;
     out.relockMs = -1.0;
     out.recoveryMs = -1.0;
     out.relocked = true;

@@ -1,6 +1,7 @@
 // Callback devices simulated in virtual time, driving the real music clock
 // (platform/audio_clock.h) the way the output layer does, with the position
-// actually heard known exactly at every instant.
+// actually heard known exactly at every instant. clock-bench prints what they
+// measure; the clock's tests assert bounds on the same figures.
 //
 // A device plays periods of kSimulatedPeriodFrames frames from its own
 // crystal, at its own rate; it asks for each period one period before that
@@ -29,6 +30,10 @@ struct ErrorFigures {
     double meanErrorMs;   // mean of the same
     double maxAheadMs;    // largest reading - heard (the reading ahead of the sound)
     long backwardSteps;   // readings below the one before, seeks apart
+    // Largest |speed of the readings / speed of the sound - 1| between
+    // consecutive reads, from the end of the warm-up on, outside the 200 ms
+    // after each seek and from a stall's start to 200 ms after it ends.
+    double maxRateError;
 };
 
 struct DeviceFigures {

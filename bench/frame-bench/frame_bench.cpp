@@ -1,17 +1,24 @@
-// frame-bench: the player's start-up and frames beside a floor that does the
-// same drawing with nothing else, in one run.
+// frame-bench: the player's start-up and frames beside floors that do the
+// same drawing with less, in one run.
 //
 // Run from the demo folder under a display (xvfb-run here). Each measurement
 // is a process of its own (this program re-executed), so that each starts
 // cold and has its own peak memory:
-//   frames   one process that starts as the player does, builds the floor
-//            (bench_floor.h) beside it, and at the middle of every section of
-//            the shipped piece draws, in turn, the player's frame (events,
-//            pending values, renderFrame, swap) and the floor's frame (the
-//            same 4,096,000 points from the same buffers, the same camera,
-//            projection and blending, a pass-through colour), several rounds,
-//            each frame finished (glFinish) before the next begins. Alternating
-//            keeps a shared machine's changing load out of the ratios;
+//   frames   one process that starts as the player does and, at the middle of
+//            every section of the shipped piece, draws in turn the player's
+//            frame (events, pending values, renderFrame, swap), the
+//            same-picture floor's (same_picture_floor.h: that very frame with
+//            the cloud's vertex outputs at that time captured beforehand,
+//            outside the timing, and passed through) and the camera-only
+//            floor's (bench_floor.h: the same points through the same camera,
+//            a pass-through colour, no overlays), several rounds, each round
+//            beginning with the next side, each frame finished (glFinish)
+//            before the next begins. Alternating keeps a shared machine's
+//            changing load out of the ratios: each piece time's ratio is the
+//            median over the rounds of the two sides' frames in one round.
+//            Once per run, before the timing, the player's picture and the
+//            same-picture floor's at one time are read back and compared
+//            (floor_picture_max_diff: the largest difference of any channel);
 //   program  the player's start-up, step by step with the functions the
 //            program calls (window, entry points, shaders, textures, interface
 //            context, cloud, music and script), to its first presented frame;
@@ -33,7 +40,7 @@
 // time (all threads: llvmpipe rasterises on its own). Every difference is
 // printed as measured, negative or not.
 //
-// Arguments: [rounds per piece time, default 3]. Output: "name: value" lines.
+// Arguments: [rounds per piece time, default 5]. Output: "name: value" lines.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <unistd.h>
@@ -57,10 +64,11 @@
 #include "bench_player.h"
 #include "bench_process.h"
 #include "bench_stats.h"
+#include "same_picture_floor.h"
 
 namespace {
 
-const int kDefaultRounds = 3;
+const int kDefaultRounds = 5;
 const int kColdStarts = 3;
 const int kSerialFrames = 2;
 
@@ -178,61 +186,127 @@ struct FrameCost {
     double wallMs, cpuMs;
 };
 
-// One presented frame drawn by `draw`, finished before the clocks stop.
+// One frame drawn and presented by `draw`, finished before the clocks stop.
 template <typename Draw>
 FrameCost timeFrame(Draw draw) {
     double wall = nowMs();
     double cpu = selfCpuMs();
     draw();
-    swapMainWindow();
     glFinish();
     return {nowMs() - wall, selfCpuMs() - cpu};
 }
 
-// The player's and the floor's frames, alternating, at every piece time.
+// One side's frames at every piece time, in the order they were drawn.
+struct Side {
+    std::vector<double> wall, cpu;
+    std::vector<std::vector<FrameCost>> at;  // per piece time, per round
+};
+
+// At each piece time, the median over the rounds of `over`'s frame against
+// `under`'s in the same round (drawn side by side, so under the same load).
+std::vector<double> roundRatiosAt(const Side& over, const Side& under, bool cpu) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < over.at.size(); ++i) {
+        std::vector<double> rounds;
+        for (size_t r = 0; r < over.at[i].size(); ++r) {
+            const FrameCost& a = over.at[i][r];
+            const FrameCost& b = under.at[i][r];
+            rounds.push_back(cpu ? a.cpuMs / b.cpuMs : a.wallMs / b.wallMs);
+        }
+        ratios.push_back(median(rounds));
+    }
+    return ratios;
+}
+
+void addFrames(Side* side, const std::vector<FrameCost>& at) {
+    for (const FrameCost& cost : at) side->wall.push_back(cost.wallMs), side->cpu.push_back(cost.cpuMs);
+    side->at.push_back(at);
+}
+
+// The time the pictures are compared at: both credits and the vignette over
+// a cloud of the outro.
+const double kPictureCheckSeconds = 164.5;
+
+// The player's picture and the same-picture floor's at one time, read back
+// before they are presented: the largest difference of any channel.
+int floorPictureDifference(SamePictureFloor* floor, double t) {
+    floor->capture((float)t);
+    playbackClock.currentTime = t;
+    renderFrame((float)t);
+    std::vector<uint8_t> player = readBackFrame();
+    swapMainWindow();
+    std::vector<uint8_t> drawn;
+    floor->drawInstead([&] {
+        renderFrame((float)t);
+        drawn = readBackFrame();
+    });
+    swapMainWindow();
+    return largestChannelDifference(player, drawn);
+}
+
+// The player's frames against two floors, alternating, at every piece time:
+// the same picture drawn from the cloud's captured vertex outputs, and the
+// camera-only floor of bench_floor.h.
 int runFrames(int rounds) {
     std::map<std::string, double> phases;
     if (!openPlayerWindow("frame-bench") || !loadPlayerContent("frame-bench", &phases) ||
         !loadPlayerKeyframes("frame-bench"))
         return 1;
-    GLuint floor = buildFloorProgram();
-    if (floor == 0) return 1;
-    auto floorFrame = [floor](double t) {
+    SamePictureFloor floor;
+    GLuint cameraFloor = buildFloorProgram();
+    if (!floor.build() || cameraFloor == 0) return 1;
+    auto cameraFloorFrame = [cameraFloor](double t) {
         drainWindowEvents();
-        drawCloudWith(floor, particleCloud.vertexArray, (float)t);
+        drawCloudWith(cameraFloor, particleCloud.vertexArray, (float)t);
+        swapMainWindow();
     };
 
-    // Both programs compiled and warmed at the first time before any is timed.
-    const std::vector<float> times = pieceTimes();
-    timeFrame([&] { playerFrame(times[0]); });
-    timeFrame([&] { floorFrame(times[0]); });
+    printFigure("floor_picture_max_diff", floorPictureDifference(&floor, kPictureCheckSeconds), 0);
+    printFigure("floor_picture_at_s", kPictureCheckSeconds, 1);
 
-    std::vector<double> programWall, floorWall, programCpu, floorCpu, ratios, cpuRatios;
+    // All programs warmed at the first time before any is timed.
+    const std::vector<float> times = pieceTimes();
+    floor.capture(times[0]);
+    timeFrame([&] { playerFrame(times[0]); });
+    timeFrame([&] { floor.frame(times[0]); });
+    timeFrame([&] { cameraFloorFrame(times[0]); });
+
+    Side player, same, camera;
     for (float t : times) {
-        std::vector<double> programAt, floorAt, programCpuAt, floorCpuAt;
+        floor.capture(t);
+        std::vector<FrameCost> playerAt, sameAt, cameraAt;
         for (int r = 0; r < rounds; ++r) {
-            FrameCost p = timeFrame([&] { playerFrame(t); });
-            FrameCost f = timeFrame([&] { floorFrame(t); });
-            programAt.push_back(p.wallMs), programCpuAt.push_back(p.cpuMs);
-            floorAt.push_back(f.wallMs), floorCpuAt.push_back(f.cpuMs);
+            // Each round starts with another side, so none always follows the capture.
+            for (int turn = 0; turn < 3; ++turn) {
+                int side = (turn + r) % 3;
+                if (side == 0) playerAt.push_back(timeFrame([&] { playerFrame(t); }));
+                if (side == 1) sameAt.push_back(timeFrame([&] { floor.frame(t); }));
+                if (side == 2) cameraAt.push_back(timeFrame([&] { cameraFloorFrame(t); }));
+            }
         }
-        programWall.insert(programWall.end(), programAt.begin(), programAt.end());
-        floorWall.insert(floorWall.end(), floorAt.begin(), floorAt.end());
-        programCpu.insert(programCpu.end(), programCpuAt.begin(), programCpuAt.end());
-        floorCpu.insert(floorCpu.end(), floorCpuAt.begin(), floorCpuAt.end());
-        ratios.push_back(median(programAt) / median(floorAt));
-        cpuRatios.push_back(median(programCpuAt) / median(floorCpuAt));
-        std::printf("frame_ratio_at_%g: %.2f\n", t, ratios.back());
-        std::printf("frame_cpu_ratio_at_%g: %.2f\n", t, cpuRatios.back());
+        addFrames(&player, playerAt);
+        addFrames(&same, sameAt);
+        addFrames(&camera, cameraAt);
+    }
+    std::vector<double> ratios = roundRatiosAt(player, same, false);
+    std::vector<double> cpuRatios = roundRatiosAt(player, same, true);
+    std::vector<double> cameraRatios = roundRatiosAt(player, camera, false);
+    for (size_t i = 0; i < times.size(); ++i) {
+        std::printf("frame_ratio_at_%g: %.2f\n", times[i], ratios[i]);
+        std::printf("frame_cpu_ratio_at_%g: %.2f\n", times[i], cpuRatios[i]);
+        std::printf("camera_floor_ratio_at_%g: %.2f\n", times[i], cameraRatios[i]);
     }
     printFigure("frame_ratio", median(ratios));
     printFigure("frame_ratio_max", largest(ratios));
-    printFigure("frame_ms", median(programWall));
-    printFigure("floor_frame_ms", median(floorWall));
+    printFigure("frame_ms", median(player.wall));
+    printFigure("floor_frame_ms", median(same.wall));
     printFigure("frame_cpu_ratio", median(cpuRatios));
     printFigure("frame_cpu_ratio_max", largest(cpuRatios));
-    printFigure("frame_cpu_ms", median(programCpu));
-    printFigure("floor_frame_cpu_ms", median(floorCpu));
+    printFigure("frame_cpu_ms", median(player.cpu));
+    printFigure("floor_frame_cpu_ms", median(same.cpu));
+    printFigure("camera_floor_ratio", median(cameraRatios));
+    printFigure("camera_floor_ratio_max", largest(cameraRatios));
+    printFigure("camera_floor_frame_ms", median(camera.wall));
     closePlayer();
     return 0;
 }

@@ -11,6 +11,11 @@ const KnownArgument kKnownArguments[] = {
     {"-size", "WxH", ArgumentMatch::Whole, "with -capture: the video's size, even, 16 to 8192 (1920x1080)"},
     {"-from", "SECONDS", ArgumentMatch::Whole, "with -capture: start this far into the piece (0)"},
     {"-to", "SECONDS", ArgumentMatch::Whole, "with -capture: end before this time (where the player would quit)"},
+    {"-frames", "FIRST-LAST", ArgumentMatch::Whole, "with -capture: draw only these frames of the stretch"},
+    {"-lossless", nullptr, ArgumentMatch::Whole, "with -capture: the frames alone, lossless, to be joined later"},
+    {"-join", "LIST", ArgumentMatch::Whole, "with -capture: encode the lossless videos named in LIST into FILE"},
+    {"-frame-count", nullptr, ArgumentMatch::Whole, "with -capture: print how many frames it would draw"},
+    {"-tempo", nullptr, ArgumentMatch::Whole, "print the music's detected tempo as tempo.txt lines, then exit"},
     {"--help", nullptr, ArgumentMatch::Whole, "print this help and exit"},
     {"-h", nullptr, ArgumentMatch::Whole, "the same as --help"},
 };
@@ -76,7 +81,8 @@ ArgumentCheck checkArguments(int argc, const char* const* argv) {
 
 std::string usageText() {
     std::string text = std::string("usage: ") + kProgram + " [-editor] [-loop]\n" + "       " + kProgram +
-                       " -capture FILE [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]\n\n" +
+                       " -capture FILE [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]\n" + "       " + kProgram +
+                       " -tempo\n\n" +
                        "Plays music.mp3 full-screen with the keyframed point cloud; with -editor, the same inside the "
                        "keyframe editor.\n\nArguments:\n";
     for (size_t i = 0; i < kKnownArgumentCount; ++i) {

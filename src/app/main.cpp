@@ -1,15 +1,17 @@
 // particle-demo: plays "music.mp3" with the keyframed point cloud, or, with
 // "-editor", runs the keyframe editor around it; both always exit with status
-// 0. "-capture FILE" writes the demonstration to a video file instead.
-// "--help" prints the usage; an unknown argument is refused with status 2.
+// 0. "-capture FILE" writes the demonstration to a video file instead, and
+// "-tempo" prints the music's detected tempo. "--help" prints the usage; an
+// unknown argument is refused with status 2.
 #include <cstdio>
 
 #include "app/arguments.h"
 #include "app/autosave.h"
-#include "app/capture.h"
+#include "capture/capture.h"
 #include "app/main_loop.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "app/tempo_mode.h"
 #include "platform/window.h"
 
 namespace {
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     // without it the line goes to the player untouched.
     int captureStatus = captureMain(argc, argv);
     if (captureStatus >= 0) return captureStatus;
+    int tempoStatus = tempoMain(argc, argv);
+    if (tempoStatus >= 0) return tempoStatus;
     if (startUp(argc, argv) != 0) return 0;
     // From here on every end of an editor run writes the autosave, the X
     // server going away included.

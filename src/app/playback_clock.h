@@ -15,3 +15,8 @@ struct PlaybackClock {
 
 extern PlaybackClock playbackClock;
 extern ClientRect clientRect;  // stored at every resize
+
+// True when a frame at `currentTime` lies within the last 0.2 s of the music:
+// the margin is the 32-bit float 0.2, subtracted from the length in 64-bit.
+// The main loop's end rule, and the capture's last frame.
+bool reachedEndOfMusic(double currentTime, double musicLength);

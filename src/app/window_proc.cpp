@@ -8,6 +8,8 @@
 #include "app/playback_clock.h"
 #include "editor/interface_context.h"
 #include "editor/script_commands.h"
+#include "editor/track_edit.h"
+#include "editor/track_loop.h"
 #include "platform/interface_backend.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/timeline.h"
@@ -47,6 +49,29 @@ void editShortcut(const WindowEvent& event) {
     if (event.key == kKeyS && !event.shift) saveScriptCommand();
 }
 
+// The Track Window's keys: the editor only, never while a text field has the
+// keyboard (there they are the field's own). An auto-repeat moves again; it
+// deletes, copies, pastes or toggles nothing twice.
+void trackShortcut(const WindowEvent& event) {
+    if (!playbackClock.editorMode || textFieldHasKeyboard()) return;
+    if (event.key == kKeyLeft || event.key == kKeyRight) {
+        if (!event.ctrl) nudgeSelection(event.key == kKeyLeft ? -1 : 1, event.shift);
+        return;
+    }
+    if (event.repeat) return;
+    switch (event.key) {
+    case kKeyDelete: deleteSelection(); break;
+    case kKeyA: if (event.ctrl) selectAllInTrack(); break;
+    case kKeyC: if (event.ctrl) copySelection(); break;
+    case kKeyX: if (event.ctrl) cutSelection(); break;
+    case kKeyV: if (event.ctrl) pasteAtPlayhead(event.shift); break;
+    case kKeyBracketLeft: setLoopStartAtPlayhead(event.shift); break;
+    case kKeyBracketRight: setLoopEndAtPlayhead(event.shift); break;
+    case kKeyL: if (!event.ctrl) toggleLoop(); break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 bool takePostedQuit() {
@@ -75,6 +100,7 @@ void windowProcedure(const WindowEvent& event) {
         if (event.alt) break;
         shortcut(event.key);
         editShortcut(event);
+        trackShortcut(event);
         break;
     default:
         break;

@@ -11,6 +11,9 @@
 //                            In the editor Ctrl+Z undoes a keyframe edit, Ctrl+Shift+Z
 //                            and Ctrl+Y redo, Ctrl+S saves "script.txt" as "Save" does
 //                            (the letters are no shortcut of their own).
+//                            The Track Window's keys, editor only and never while a
+//                            text field has the keyboard: Delete, Left / Right (with
+//                            Shift a bar), Ctrl+A / C / X / V, "[", "]", L.
 // A key pressed with Alt held is the system-key case: no shortcut. The same in
 // both modes. Main thread only; it keeps no state but the posted quit.
 #pragma once

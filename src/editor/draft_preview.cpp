@@ -2,14 +2,21 @@
 
 #include <imgui.h>
 
+#include <cstdio>
+
+#include "editor/frame_readout.h"
 #include "platform/pointer_buttons.h"
+#include "scene/frame_reuse.h"
 
 bool interfaceItemDragged() {
     return ImGui::GetCurrentContext() != nullptr && ImGui::IsAnyItemActive() && pointerLeftButtonHeld();
 }
 
 void drawDraftMark() {
-    const char* text = "draft";
+    char share[16];
+    formatShare(draftShownSteps(), share, sizeof share);
+    char text[32];
+    std::snprintf(text, sizeof text, "draft %s", share);
     const ImVec2 corner = ImGui::GetItemRectMin();
     const ImVec2 size = ImGui::CalcTextSize(text);
     const ImVec2 pad(6.0f, 3.0f);

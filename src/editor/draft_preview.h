@@ -1,7 +1,8 @@
 // The editor's side of draft frames: whether the user is dragging an
 // interface item (a value or time slider, a marker, the playhead: any item
 // Dear ImGui holds active while the left button is down), and the small
-// "draft" mark over the preview while a draft is shown.
+// "draft" mark over the preview while a draft is shown, with its share
+// ("draft 1/16").
 // Main thread, with the interface context current.
 #pragma once
 

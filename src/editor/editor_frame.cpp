@@ -5,6 +5,7 @@
 
 #include "app/playback_clock.h"
 #include "editor/autosave_notice.h"
+#include "editor/interface_change.h"
 #include "editor/shader_log_window.h"
 #include "editor/timeline_window.h"
 #include "editor/track_window.h"
@@ -13,14 +14,24 @@
 #include "gpu/gl_entry_points.h"
 #include "platform/interface_backend.h"
 
-bool drawEditorFrame() {
+static DrawDataCopy painted;
+
+static void paintInterface() {
+    glViewport(0, 0, clientRect.right - clientRect.left, clientRect.bottom - clientRect.top);
+    glClearColor(0.45f, 0.55f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ep::glUseProgram(0);  // the interface is drawn by the fixed-function pipeline
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+}
+
+EditorFrameResult runEditorFrame(bool mustPaint) {
     ImGui_ImplOpenGL2_NewFrame();  // makes the font texture on the first frame
     interfaceBackendNewFrame();
     ImGui::NewFrame();
     placeInterfaceWindows();
 
     drawTimelineWindow();
-    if (!drawPreviewWindow()) return false;
+    if (!drawPreviewWindow()) return EditorFrameResult::Failed;
     drawKeyframeValuesWindow();
     drawCurrentValuesWindow();
     drawTrackWindow();
@@ -30,10 +41,10 @@ bool drawEditorFrame() {
     ImGui::EndFrame();
     ImGui::Render();
 
-    glViewport(0, 0, clientRect.right - clientRect.left, clientRect.bottom - clientRect.top);
-    glClearColor(0.45f, 0.55f, 0.6f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ep::glUseProgram(0);  // the interface is drawn by the fixed-function pipeline
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    return true;
+    const bool changed = drawDataChanged(*ImGui::GetDrawData(), &painted);
+    if (!mustPaint && !changed) return EditorFrameResult::Unchanged;
+    paintInterface();
+    return EditorFrameResult::Painted;
 }
+
+bool drawEditorFrame() { return runEditorFrame(true) != EditorFrameResult::Failed; }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_opengl2.h>
 
+#include "editor/quality_control.h"
 #include "editor/window_placement.h"
 #include "platform/interface_backend.h"
 
@@ -15,6 +16,7 @@ int createInterfaceContext(bool editorMode) {
     ImGui::CreateContext();
     // Only an editor run keeps window placement between runs.
     if (!editorMode) ImGui::GetIO().IniFilename = nullptr;
+    registerQualitySetting();  // before the first frame reads the settings file
     if (!interfaceBackendInit()) {
         ImGui::DestroyContext();
         return -1;

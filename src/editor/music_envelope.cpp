@@ -59,10 +59,11 @@ bool MusicEnvelope::range(double fromSeconds, double toSeconds, float* low, floa
     const int64_t ready = readyPairs();
     if (toSeconds < 0.0) return false;
     const double pairsPerSecond = (double)kMusicRate / kEnvelopeFrames;
-    int64_t first = (int64_t)std::floor(fromSeconds * pairsPerSecond);
-    int64_t end = (int64_t)std::ceil(toSeconds * pairsPerSecond);
-    first = std::max<int64_t>(first, 0);
-    end = std::min(std::max(end, first + 1), ready);
+    // Clamped while still doubles: a far time lies beyond every integer.
+    const double firstPair = std::min(std::max(std::floor(fromSeconds * pairsPerSecond), 0.0), (double)ready);
+    const double endPair = std::min(std::ceil(toSeconds * pairsPerSecond), (double)ready);
+    int64_t first = (int64_t)firstPair;
+    int64_t end = std::min(std::max((int64_t)endPair, first + 1), ready);
     if (first >= end) return false;
     int lowest = lows_[first];
     int highest = highs_[first];

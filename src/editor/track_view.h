@@ -1,5 +1,6 @@
 // The Track Window's view of time: which span of the piece its track shows,
-// how seconds map to pixels, and the ruler's steps and labels.
+// how seconds map to pixels, the ruler's steps and labels, and where the
+// keyframes fall among the pixel columns.
 //
 // A TrackView is a plain record the window keeps between frames; every
 // function here is pure, so the mapping is tested without an interface.
@@ -8,6 +9,9 @@
 // fitView keeps any view within those bounds and within the piece.
 #pragma once
 #include <cstddef>
+#include <vector>
+
+#include "timeline/keyframe.h"
 
 struct TrackView {
     double start;            // time at the track's left edge, seconds
@@ -31,9 +35,23 @@ TrackView scrollBy(TrackView view, double pixels, double length, double width);
 // sits a tenth of the width in from the left; otherwise changes nothing.
 TrackView keepInView(TrackView view, double seconds, double length, double width);
 
-// The ruler's step between labels: the smallest of a fixed set of round
-// steps that leaves at least `minPixels` between labels.
+// The ruler's step between labels: the smallest round step (0.01 s up to an
+// hour, then 1, 2 and 5 times a power of ten, as far as any finite zoom
+// needs) that leaves at least `minPixels` between labels.
 double rulerStep(double secondsPerPixel, double minPixels);
 // A label at `seconds` for that step: minutes and seconds ("1:30") for steps
-// of 10 s or more, else seconds with as many decimals as the step needs ("12.5 s").
+// of 10 s or more, else seconds with as many decimals as the step needs
+// ("12.5 s"); beyond a million seconds, six significant digits ("1e+30 s").
 void rulerLabel(double seconds, double step, char* out, size_t size);
+
+// Where the keyframes fall in a strip of `columns` columns of `columnWidth`
+// pixels, starting `left` pixels from the track's left edge: per column 0
+// (none), 1 (a keyframe) or 2 (a selected one, which wins). Keyframes outside
+// the strip are left out. Linear in the list; `out` is resized.
+void keyframeColumns(const std::vector<Keyframe>& keys, const std::vector<unsigned char>& selected,
+                     const TrackView& view, double left, int columns, int columnWidth,
+                     std::vector<unsigned char>* out);
+// The keyframe whose position lies nearest pixel `x`, within `reach`
+// pixels; of several at one place the last in the list (drawn on top); -1
+// when none.
+int markerAt(const std::vector<Keyframe>& keys, const TrackView& view, double x, double reach);

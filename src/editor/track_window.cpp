@@ -8,9 +8,17 @@
 
 #include "app/music.h"
 #include "app/playback_clock.h"
+#include "editor/frame_readout.h"
 #include "editor/music_envelope.h"
+#include "editor/quality_control.h"
 #include "editor/session_controls.h"
+#include "editor/track_detection.h"
+#include "editor/track_edit.h"
+#include "editor/track_markers.h"
 #include "editor/track_paint.h"
+#include "editor/track_snap.h"
+#include "editor/track_state.h"
+#include "editor/track_top_row.h"
 #include "editor/track_view.h"
 #include "editor/undo_buttons.h"
 #include "platform/interface_backend.h"
@@ -25,49 +33,52 @@ const float kRulerHeight = 20.0f;
 const float kMarkerLaneHeight = 16.0f;
 const float kScrollBarHeight = 12.0f;
 const float kMinBodyHeight = 40.0f;
-const float kMarkerHalfWidth = 5.0f;
 // A curve within this many pixels of the pointer is the one hovered.
 const float kHoverReach = 6.0f;
+// A loop edge within this many pixels of a ruler press is dragged.
+const float kLoopEdgeReach = 4.0f;
 // One wheel notch zooms by this factor.
 const double kZoomStep = 0.8;
 
-struct TrackState {
-    bool started;
-    TrackView view;
-    bool follow = true;
-    bool visible[18];
-    double grabOffset;  // pointer time minus the dragged keyframe's time at the press
-    TrackState() : started(false), view{0, 0}, grabOffset(0) {
-        for (bool& v : visible) v = true;
-    }
-};
-
-TrackState state;
+bool started = false;
 MusicEnvelope envelope;
+
+// What a press on the ruler does until its release.
+enum class RulerDrag { Seek, LoopStart, LoopEnd };
+RulerDrag rulerDrag = RulerDrag::Seek;
 
 // The span the track shows: the music, and any keyframe a script put past its end.
 double trackLength() {
     double length = playbackClock.musicLength;
-    for (const Keyframe& k : timeLine.keyframes) length = std::max(length, (double)k.time);
+    for (const Keyframe& k : timeLine.keyframes)
+        if (std::isfinite(k.time)) length = std::max(length, (double)k.time);
     return length;
 }
 
-double pointerTime(const TrackArea& area) { return timeAtX(state.view, ImGui::GetIO().MousePos.x - area.min.x); }
+double pointerTime(const TrackArea& area) { return timeAtX(track.view, ImGui::GetIO().MousePos.x - area.min.x); }
 
 void startOnce() {
-    if (state.started) return;
-    state.started = true;
+    if (started) return;
+    started = true;
     loadValueNames("value-names.txt");
+    loadTrackTempo();
     envelope.start("music.mp3");
 }
 
+// Undo and Redo first; then one call a group, each placing itself on the row
+// or wrapping (placeInTopRow); then the status line.
 void drawTopRow() {
     drawUndoButtons();
-    ImGui::SameLine();
-    ImGui::Checkbox("Follow", &state.follow);
-    ImGui::SameLine();
-    ImGui::TextDisabled("wheel: zoom   middle drag: scroll   double click: add keyframe");
+    drawTrackToggles();
+    drawSnapSource();
+    drawTempoFields();
+    drawDetectedTempo();
+    drawKeyframeTimeField();
     drawSessionControls();
+    drawQualityControl();
+    char readout[64];
+    formatFrameReadout(lastFrameReport(), readout, sizeof readout);
+    drawTrackStatusLine(readout, ImGui::CalcTextSize(kWidestFrameReadout).x);
 }
 
 // An invisible item over `area`, so that a press and its drag belong to one item.
@@ -76,51 +87,45 @@ bool itemOver(const char* id, const TrackArea& area, ImGuiButtonFlags flags = 0)
     return ImGui::InvisibleButton(id, ImVec2(std::max(area.width(), 1.0f), std::max(area.height(), 1.0f)), flags);
 }
 
+RulerDrag rulerPressAt(const TrackArea& ruler) {
+    if (!track.loop.set) return RulerDrag::Seek;
+    const double x = ImGui::GetIO().MousePos.x - ruler.min.x;
+    if (std::fabs(x - xAtTime(track.view, track.loop.start)) <= kLoopEdgeReach) return RulerDrag::LoopStart;
+    if (std::fabs(x - xAtTime(track.view, track.loop.end)) <= kLoopEdgeReach) return RulerDrag::LoopEnd;
+    return RulerDrag::Seek;
+}
+
+void rulerTooltip(const TrackArea& ruler) {
+    const double seconds = pointerTime(ruler);
+    if (!hasTempo(track.tempo)) {
+        ImGui::SetTooltip("%.2f s", seconds);
+        return;
+    }
+    char barBeat[64];
+    formatBarBeat(track.tempo, seconds, true, barBeat, sizeof barBeat);
+    ImGui::SetTooltip("%.2f s   %s", seconds, barBeat);
+}
+
 void drawRuler(ImDrawList* draw, const TrackArea& ruler) {
     itemOver("##ruler", ruler);
-    paintRuler(draw, ruler, state.view);
-    // Pressed or dragged: the music goes where the pointer is, once per move.
-    if (ImGui::IsItemActivated() || (ImGui::IsItemActive() && ImGui::GetIO().MouseDelta.x != 0.0f))
-        jumpToTime(std::min(std::max(pointerTime(ruler), 0.0), trackLength()));
-}
-
-// Pressed and hovered as the style's buttons are, so the pointer always shows
-// what it is over; then the selection.
-ImU32 markerColour(int index) {
-    if (ImGui::IsItemActive()) return ImGui::GetColorU32(ImGuiCol_ButtonActive);
-    if (ImGui::IsItemHovered()) return ImGui::GetColorU32(ImGuiCol_ButtonHovered);
-    if (index == currentKeyframe) return IM_COL32(255, 190, 60, 255);
-    return IM_COL32(200, 200, 200, 255);
-}
-
-void paintMarker(ImDrawList* draw, const TrackArea& lane, float x, ImU32 colour) {
-    draw->AddTriangleFilled(ImVec2(x - kMarkerHalfWidth, lane.min.y + 2), ImVec2(x + kMarkerHalfWidth, lane.min.y + 2),
-                            ImVec2(x, lane.max.y - 1), colour);
-}
-
-void drawMarkers(ImDrawList* draw, const TrackArea& lane) {
-    const int n = (int)timeLine.keyframes.size();
-    for (int i = 0; i < n; ++i) {
-        const float x = lane.min.x + (float)xAtTime(state.view, timeLine.keyframes[i].time);
-        if (x < lane.min.x - kMarkerHalfWidth || x > lane.max.x + kMarkerHalfWidth) continue;
-        ImGui::PushID(i);
-        itemOver("##marker", TrackArea{ImVec2(x - kMarkerHalfWidth, lane.min.y), ImVec2(x + kMarkerHalfWidth + 1, lane.max.y)});
-        if (ImGui::IsItemActivated()) {
-            selectKeyframe(i);
-            state.grabOffset = pointerTime(lane) - timeLine.keyframes[i].time;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsItemActivated()) rulerDrag = rulerPressAt(ruler);
+    // Pressed or dragged: the music (or the loop's edge) goes where the
+    // pointer is, once per move, on the grid unless Shift is held.
+    if (ImGui::IsItemActivated() || (ImGui::IsItemActive() && io.MouseDelta.x != 0.0f)) {
+        const double at = std::min(std::max(snapTrackTime(pointerTime(ruler), io.KeyShift), 0.0), trackLength());
+        TrackLoop& loop = track.loop;
+        if (rulerDrag == RulerDrag::LoopStart) {
+            loop.start = std::min(at, loop.end - 0.01);
+        } else if (rulerDrag == RulerDrag::LoopEnd) {
+            loop.end = std::max(at, loop.start + 0.01);
+        } else {
+            jumpToTime(at);
         }
-        // The track keeps the first and last keyframe where they are, and every
-        // other one inside its neighbours; a shadow shows where the pointer asks for.
-        if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
-            const double asked = pointerTime(lane) - state.grabOffset;
-            setKeyframeTime((float)asked);
-            paintMarker(draw, lane, lane.min.x + (float)xAtTime(state.view, asked),
-                        ImGui::GetColorU32(ImGuiCol_ButtonActive, 0.5f));
-        }
-        const ImU32 colour = markerColour(i);
-        ImGui::PopID();
-        paintMarker(draw, lane, x, colour);
     }
+    if (ImGui::IsItemHovered()) rulerTooltip(ruler);
+    paintRuler(draw, ruler, track.view, track.tempo);
+    paintLoopBand(draw, ruler, track.view, track.loop);
 }
 
 // The curve nearest the pointer within reach, or -1.
@@ -131,7 +136,7 @@ int hoveredCurve(const TrackArea& body, double seconds, float values[18]) {
     float best = kHoverReach;
     for (int j = 0; j < 18; ++j) {
         const float distance = std::fabs(valueY(body, values[j]) - y);
-        if (state.visible[j] && distance <= best) {
+        if (track.visible[j] && distance <= best) {
             best = distance;
             nearest = j;
         }
@@ -139,7 +144,7 @@ int hoveredCurve(const TrackArea& body, double seconds, float values[18]) {
     return nearest;
 }
 
-void drawBody(ImDrawList* draw, const TrackArea& body) {
+void drawBody(ImDrawList* draw, const TrackArea& body, const TrackArea& boxArea, const KeyframeStrip& strip) {
     itemOver("##track", body, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
     const ImGuiIO& io = ImGui::GetIO();
     const double length = trackLength();
@@ -148,24 +153,27 @@ void drawBody(ImDrawList* draw, const TrackArea& body) {
         // The system's count holds even when the interface saw the two
         // presses as one, in a single slow frame or across two.
         if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) || interfaceBackendDoubleClicked())
-            insertKeyframeAt((float)std::min(std::max(seconds, 0.0), length));
+            insertKeyframeAt((float)std::min(std::max(snapTrackTime(seconds, io.KeyShift), 0.0), length));
         if (io.MouseWheel != 0.0f)
-            state.view = zoomAround(state.view, io.MousePos.x - body.min.x, std::pow(kZoomStep, io.MouseWheel), length,
+            track.view = zoomAround(track.view, io.MousePos.x - body.min.x, std::pow(kZoomStep, io.MouseWheel), length,
                                     body.width());
         float values[18];
         const int curve = hoveredCurve(body, seconds, values);
         if (curve >= 0) ImGui::SetTooltip("%s\n%.2f s   %.3f", valueName(curve), seconds, values[curve]);
     }
     if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Middle) && io.MouseDelta.x != 0.0f)
-        state.view = scrollBy(state.view, -io.MouseDelta.x, length, body.width());
+        track.view = scrollBy(track.view, -io.MouseDelta.x, length, body.width());
 
     paintBodyBackground(draw, body);
     draw->PushClipRect(body.min, body.max, true);
-    paintWaveform(draw, body, state.view, envelope);
-    paintKeyframeLines(draw, body, state.view);
-    paintCurves(draw, body, state.view, state.visible);
-    paintSelectedValues(draw, body, state.view, state.visible);
+    paintGrid(draw, body, track.view, track.tempo);
+    paintWaveform(draw, body, track.view, envelope);
+    paintDetectedBeats(draw, body, track.view);
+    paintKeyframeLines(draw, body, strip);
+    paintCurves(draw, body, track.view, track.visible);
+    paintSelectedValues(draw, body, track.view, track.visible);
     draw->PopClipRect();
+    trackBoxSelection(draw, body, boxArea);
 }
 
 void drawScrollBar(ImDrawList* draw, const TrackArea& bar) {
@@ -173,10 +181,10 @@ void drawScrollBar(ImDrawList* draw, const TrackArea& bar) {
     const double length = std::max(trackLength(), 1e-6);
     const float width = bar.width();
     if (ImGui::IsItemActive() && ImGui::GetIO().MouseDelta.x != 0.0f)
-        state.view = scrollBy(state.view, ImGui::GetIO().MouseDelta.x * length / state.view.secondsPerPixel / width,
+        track.view = scrollBy(track.view, ImGui::GetIO().MouseDelta.x * length / track.view.secondsPerPixel / width,
                               length, width);
-    const float left = bar.min.x + (float)(state.view.start / length) * width;
-    const float shown = (float)(state.view.secondsPerPixel * width / length) * width;
+    const float left = bar.min.x + (float)(track.view.start / length) * width;
+    const float shown = (float)(track.view.secondsPerPixel * width / length) * width;
     draw->AddRectFilled(bar.min, bar.max, ImGui::GetColorU32(ImGuiCol_ScrollbarBg));
     const ImGuiCol thumb = ImGui::IsItemActive() ? ImGuiCol_ScrollbarGrabActive
                            : ImGui::IsItemHovered() ? ImGuiCol_ScrollbarGrabHovered
@@ -185,8 +193,12 @@ void drawScrollBar(ImDrawList* draw, const TrackArea& bar) {
                         ImGui::GetColorU32(thumb), 4.0f);
 }
 
+// The 18 values, then the detected beats.
+const int kLegendEntries = 19;
+
 // Legend entries flow left to right; the width of each is its check box and name.
 float legendEntryWidth(int index) {
+    if (index == 18) return detectedBeatsToggleWidth();
     const ImGuiStyle& style = ImGui::GetStyle();
     return ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(valueName(index)).x +
            style.ItemSpacing.x;
@@ -195,7 +207,7 @@ float legendEntryWidth(int index) {
 int legendRows(float width) {
     int rows = 1;
     float x = 0;
-    for (int j = 0; j < 18; ++j) {
+    for (int j = 0; j < kLegendEntries; ++j) {
         const float w = legendEntryWidth(j);
         if (x > 0 && x + w > width) {
             ++rows;
@@ -209,7 +221,7 @@ int legendRows(float width) {
 void drawLegend(ImVec2 origin, float width) {
     ImGui::SetCursorScreenPos(origin);
     float x = 0;
-    for (int j = 0; j < 18; ++j) {
+    for (int j = 0; j < kLegendEntries; ++j) {
         const float w = legendEntryWidth(j);
         if (x > 0 && x + w <= width) {
             ImGui::SameLine();
@@ -217,10 +229,14 @@ void drawLegend(ImVec2 origin, float width) {
             x = 0;
         }
         x += w;
+        if (j == 18) {
+            drawDetectedBeatsToggle();
+            continue;
+        }
         ImGui::PushID(j);
         ImGui::PushStyleColor(ImGuiCol_CheckMark, curveColour(j));
         ImGui::PushStyleColor(ImGuiCol_Text, curveColour(j));
-        ImGui::Checkbox(valueName(j), &state.visible[j]);
+        ImGui::Checkbox(valueName(j), &track.visible[j]);
         ImGui::PopStyleColor(2);
         ImGui::PopID();
     }
@@ -230,6 +246,7 @@ void drawLegend(ImVec2 origin, float width) {
 
 void drawTrackWindow() {
     startOnce();
+    followTrackSelection();
     ImGui::Begin("Track Window", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     drawTopRow();
 
@@ -242,9 +259,9 @@ void drawTrackWindow() {
                                                           legendHeight - style.ItemSpacing.y);
 
     const double length = trackLength();
-    state.view = fitView(state.view, length, width);
-    if (state.follow && playbackClock.playing != 0.0f)
-        state.view = keepInView(state.view, playbackClock.currentTime, length, width);
+    track.view = fitView(track.view, length, width);
+    if (track.follow && playbackClock.playing != 0.0f)
+        track.view = keepInView(track.view, playbackClock.currentTime, length, width);
 
     float y = origin.y;
     const TrackArea ruler{ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRulerHeight)};
@@ -255,13 +272,16 @@ void drawTrackWindow() {
     y += bodyHeight;
     const TrackArea bar{ImVec2(origin.x, y), ImVec2(origin.x + width, y + kScrollBarHeight)};
     y += kScrollBarHeight + style.ItemSpacing.y;
+    const TrackArea laneAndBody{lane.min, body.max};
 
+    static KeyframeStrip strip;
+    findKeyframeColumns(track.view, width, track.selection.flags, &strip);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     drawRuler(draw, ruler);
-    drawMarkers(draw, lane);
-    drawBody(draw, body);
+    drawMarkerLane(draw, lane, strip);
+    drawBody(draw, body, laneAndBody, strip);
     drawScrollBar(draw, bar);
-    paintPlayhead(draw, ruler.min.y, body.max.y, body, state.view, playbackClock.currentTime);
+    paintPlayhead(draw, ruler.min.y, body.max.y, body, track.view, playbackClock.currentTime);
     drawLegend(ImVec2(origin.x, y), width);
     ImGui::End();
 }

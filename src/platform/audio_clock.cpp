@@ -5,101 +5,185 @@
 
 namespace {
 
-// Loop bandwidth: wide for a moment after the loop locks, so that it learns
-// the output's real pace (a timer-driven output can be a percent off), then
-// narrowing in inverse proportion to the time followed, so that the line
-// rests on ever more reports, down to a steady width at which it stays
-// straight over many seconds: a late callback, or a timer-driven output
-// slipping by a few milliseconds at a time, bends it only slowly.
-const double kStartBandwidthHz = 2.0;
-const double kAcquireSeconds = 0.3;
-const double kNarrowingCycles = 0.15;  // bandwidth times seconds followed, while narrowing
-const double kSteadyBandwidthHz = 0.01;
-// The line runs this many periods behind the reported times, so that a
-// report that comes up to that late does not find the reading waiting at the
-// end of the data delivered (where a timer-driven output is asked for a
-// period just as the one before it starts being heard).
-const double kMarginPeriods = 0.2;
-// A report later than the line (the reading reached the end of the data
-// before it came) moves the line back by this fraction of the excess at each
-// period on top of the loop's own step, so the reading slows for a moment
-// instead of waiting period after period; the rate is left alone.
-const double kCatchUpPerPeriod = 0.25;
-// A report further than these many periods from where the loop expects it
-// is left out of the filter while the line runs on at the learned pace; a run
-// of them (the output stalled, or jumped, and keeps its new phase) restarts
-// the phase there. Early ones need a longer run: a sound server asking in
-// bursts fills its buffer early while its pace stays.
-const double kLateBandPeriods = 0.5;
-const double kEarlyBandPeriods = 2.0;
-const int kLateReportsToRelock = 2;
-const int kEarlyReportsToRelock = 4;
+// The loop's gains. While it acquires, those of a least-squares line through
+// the reports since it locked: the pace and phase as exact as the reports
+// allow, as soon as they allow. Once those gains fall to the steady
+// bandwidth's, it stays there: a callback's jitter then moves the line by a
+// fraction of a millisecond, while a drifting output is still followed.
+const double kSteadyBandwidthHz = 0.1;
+// The reading's speed stays within this fraction of the loop's pace: where
+// the loop moves its phase by more than that allows in one period, the
+// reading catches up over the periods that follow, so no correction shows as
+// a speed-up or a jump.
+const double kMostSpeedCorrection = 0.003;
+// How late reports come against the loop is a running mean over about this
+// many reports (early ones count as 0), each counted up to this many times
+// the mean, so that one stall moves it little.
+const double kLatenessReports = 64.0;
+const double kLatenessClip = 4.0;
+// A report further than this many times the mean lateness from where the
+// loop expects it is no jitter: a late one is believed, an early one left
+// out. For reports spread evenly within J either way the mean lateness is
+// J / 4, so this passes every one of them with room to spare (the mean of a
+// few seconds of them wanders); early bursts count for nothing, so they never
+// widen it.
+const double kJitterBand = 8.0;
+// Below this a report's distance is under what a reading in whole frames shows.
+const double kLeastBandFrames = 2.0;
+// A burst of early requests is left out; this many in a row move the phase.
+const int kEarlyReportsToMove = 4;
 // The learned period stays within these factors of the nominal one.
 const double kPeriodFloor = 0.8;
 const double kPeriodCeiling = 1.25;
 
 double nominalPeriodNs(const AudioClock* clock, int64_t periodFrames) {
-    double frames = double(periodFrames);
-    double seconds = frames / clock->framesPerSecond;
+    double seconds = double(periodFrames) / clock->framesPerSecond;
     return seconds * 1e9;
 }
 
-// `targetNs`: the report's time with the margin added.
-void startPhase(AudioClock* clock, double targetNs) {
-    clock->boundaryNs = targetNs;
-    clock->nextBoundaryNs = clock->boundaryNs + clock->periodNs;
+// The loop's phase taken from a report; the learned pace stays. The reading
+// jumps with it.
+void movePhase(AudioClock* clock, double heardNs) {
+    clock->readingJoinsLoop = true;
+    clock->startNs = heardNs;
+    clock->nextStartNs = heardNs + clock->periodNs;
     clock->locked = true;
-    clock->periodsSinceLock = 0;
-    clock->lateReports = 0;
     clock->earlyReports = 0;
 }
 
-double bandwidthHz(const AudioClock* clock, double nominalNs) {
-    double lockedSeconds = double(clock->periodsSinceLock) * nominalNs * 1e-9;
-    if (lockedSeconds < kAcquireSeconds) return kStartBandwidthHz;
-    // Continuous with the start width at the end of the acquisition.
-    double narrowingSeconds = lockedSeconds - kAcquireSeconds;
-    double startCycles = kNarrowingCycles / kStartBandwidthHz;
-    narrowingSeconds = narrowingSeconds + startCycles;
-    double width = kNarrowingCycles / narrowingSeconds;
-    return std::fmax(width, kSteadyBandwidthHz);
+// A fresh start: the phase from this report, the gains those of acquiring again.
+void lockPhase(AudioClock* clock, double heardNs) {
+    movePhase(clock, heardNs);
+    clock->periodsSinceLock = 0;
+    clock->lateBelieved = false;
 }
 
-// Second-order loop: the phase error moves the next boundary by b * error
-// and the period by c * error (damping factor 0.7).
-void followPhase(AudioClock* clock, double targetNs, double marginNs) {
+// The loop's step for a report `errorNs` after where it expected it, as in
+// the published loop: the next start moves by b * error on top of one
+// period, the period by c * error.
+void filterReport(AudioClock* clock, double errorNs) {
     double nominal = nominalPeriodNs(clock, clock->periodFrames);
-    double error = targetNs - clock->nextBoundaryNs;
-    bool late = error > kLateBandPeriods * clock->periodNs;
-    bool early = error < -kEarlyBandPeriods * clock->periodNs;
-    clock->lateReports = late ? clock->lateReports + 1 : 0;
-    clock->earlyReports = early ? clock->earlyReports + 1 : 0;
-    if (clock->lateReports >= kLateReportsToRelock || clock->earlyReports >= kEarlyReportsToRelock) {
-        startPhase(clock, targetNs);
-        return;
+    double omega = 2.0 * M_PI * kSteadyBandwidthHz * (nominal * 1e-9);
+    double b = std::sqrt(2.0) * omega;  // damping 0.7
+    double c = omega * omega;
+    // The least-squares gains for the k-th report on the line (k = 2 for the
+    // first one filtered), while they are the larger.
+    double k = double(clock->periodsSinceLock + 2);
+    double phaseGain = 2.0 * (2.0 * k - 1.0) / (k * (k + 1.0));
+    double paceGain = 6.0 / (k * (k + 1.0));
+    if (phaseGain + paceGain > b) {
+        b = phaseGain + paceGain;
+        c = paceGain;
     }
-    if (late || early) {
-        clock->boundaryNs = clock->nextBoundaryNs;
-        clock->nextBoundaryNs = clock->nextBoundaryNs + clock->periodNs;
-        return;
-    }
-    clock->periodsSinceLock = clock->periodsSinceLock + 1;
-    double omegaPerPeriod = 2.0 * M_PI * bandwidthHz(clock, nominal) * (nominal * 1e-9);
-    double b = std::sqrt(2.0) * omegaPerPeriod;
-    double c = omegaPerPeriod * omegaPerPeriod;
-    clock->boundaryNs = clock->nextBoundaryNs;
-    double step = b * error;
-    clock->nextBoundaryNs = clock->nextBoundaryNs + step;
-    clock->nextBoundaryNs = clock->nextBoundaryNs + clock->periodNs;
-    double excess = error - marginNs;
-    if (excess > 0.0) {
-        double catchUp = kCatchUpPerPeriod * excess;
-        clock->nextBoundaryNs = clock->nextBoundaryNs + catchUp;
-    }
-    double correction = c * error;
-    clock->periodNs = clock->periodNs + correction;
+    clock->startNs = clock->nextStartNs;
+    clock->nextStartNs = clock->nextStartNs + b * errorNs + clock->periodNs;
+    clock->periodNs = clock->periodNs + c * errorNs;
     clock->periodNs = std::fmin(std::fmax(clock->periodNs, kPeriodFloor * nominal), kPeriodCeiling * nominal);
-    if (clock->nextBoundaryNs <= clock->boundaryNs) startPhase(clock, targetNs);
+    clock->periodsSinceLock = clock->periodsSinceLock + 1;
+    clock->earlyReports = 0;
+}
+
+// The loop runs on at its pace past a report it leaves out.
+void skipReport(AudioClock* clock) {
+    clock->startNs = clock->nextStartNs;
+    clock->nextStartNs = clock->nextStartNs + clock->periodNs;
+}
+
+double leastBandNs(const AudioClock* clock) { return kLeastBandFrames / clock->framesPerSecond * 1e9; }
+
+double jitterBandNs(const AudioClock* clock) {
+    return std::fmax(kJitterBand * clock->latenessNs, leastBandNs(clock));
+}
+
+void learnLateness(AudioClock* clock, double errorNs) {
+    double clip = std::fmax(kLatenessClip * clock->latenessNs, leastBandNs(clock));
+    double lateness = std::fmin(std::fmax(errorNs, 0.0), clip);
+    clock->latenessNs = clock->latenessNs + (lateness - clock->latenessNs) / kLatenessReports;
+}
+
+// After a late report was believed, the next one tells whether the output
+// really moved: back on the phase from before, the late one was a lone late
+// request while the device played on, and its period starts where expected.
+void undoLoneLateReport(AudioClock* clock, double heardNs, double believedNs) {
+    if (!clock->lateBelieved) return;
+    clock->lateBelieved = false;
+    double expected = clock->phaseBeforeLateNs;
+    if (std::fabs(heardNs - expected) > believedNs) return;
+    clock->nextStartNs = expected;
+    if (clock->periodCount == 0) return;  // a reset came between: that period is gone
+    HeardPeriod* late = &clock->periods[clock->periodCount - 1];
+    late->startNs = expected - clock->periodNs;
+    late->lengthNs = clock->periodNs;
+    clock->readingEndNs = expected;
+}
+
+void followReport(AudioClock* clock, double heardNs) {
+    double band = jitterBandNs(clock);
+    undoLoneLateReport(clock, heardNs, band);
+    double errorNs = heardNs - clock->nextStartNs;
+    learnLateness(clock, errorNs);
+    if (errorNs > band) {
+        double expectedNext = clock->nextStartNs + clock->periodNs;
+        movePhase(clock, heardNs);
+        clock->lateBelieved = true;
+        clock->phaseBeforeLateNs = expectedNext;
+        return;
+    }
+    if (errorNs < -band) {
+        clock->earlyReports = clock->earlyReports + 1;
+        if (clock->earlyReports >= kEarlyReportsToMove) {
+            movePhase(clock, heardNs);
+        } else {
+            skipReport(clock);
+        }
+        return;
+    }
+    filterReport(clock, errorNs);
+    // A loop driven this far off (a period at its floor and a huge early
+    // error) starts again rather than run backwards.
+    if (clock->nextStartNs <= clock->startNs) lockPhase(clock, heardNs);
+}
+
+// The period just reported as the reading runs through it: from where the
+// reading's previous period ended towards where the loop expects the next,
+// at the loop's pace corrected by at most kMostSpeedCorrection; or, after a
+// jump of phase or a reset, exactly as the loop has it.
+HeardPeriod readingPeriod(AudioClock* clock, int64_t firstFrame, int64_t musicFrames) {
+    HeardPeriod period;
+    period.firstFrame = firstFrame;
+    period.musicFrames = musicFrames > 0 ? musicFrames : 0;
+    if (clock->readingJoinsLoop) {
+        period.startNs = clock->startNs;
+        period.lengthNs = clock->nextStartNs - clock->startNs;
+    } else {
+        period.startNs = clock->readingEndNs;
+        double shortest = clock->periodNs * (1.0 - kMostSpeedCorrection);
+        double longest = clock->periodNs * (1.0 + kMostSpeedCorrection);
+        period.lengthNs = std::fmin(std::fmax(clock->nextStartNs - period.startNs, shortest), longest);
+    }
+    clock->readingEndNs = period.startNs + period.lengthNs;
+    clock->readingJoinsLoop = false;
+    return period;
+}
+
+void keepPeriod(AudioClock* clock, const HeardPeriod& period) {
+    if (clock->periodCount == kHeardPeriodCapacity) {
+        for (int i = 1; i < kHeardPeriodCapacity; ++i) clock->periods[i - 1] = clock->periods[i];
+        clock->periodCount = kHeardPeriodCapacity - 1;
+    }
+    clock->periods[clock->periodCount] = period;
+    clock->periodCount = clock->periodCount + 1;
+}
+
+// The latest period that has started by `nowNs`, with the ones before it
+// dropped (they are over); -1 when none has.
+int playingPeriod(AudioClock* clock, double nowNs) {
+    int playing = clock->periodCount - 1;
+    while (playing >= 0 && clock->periods[playing].startNs > nowNs) playing = playing - 1;
+    if (playing <= 0) return playing;
+    for (int i = playing; i < clock->periodCount; ++i) clock->periods[i - playing] = clock->periods[i];
+    clock->periodCount = clock->periodCount - playing;
+    return 0;
 }
 
 }  // namespace
@@ -107,15 +191,21 @@ void followPhase(AudioClock* clock, double targetNs, double marginNs) {
 void initAudioClock(AudioClock* clock, double framesPerSecond) {
     *clock = AudioClock{};
     clock->framesPerSecond = framesPerSecond;
+    clock->readingJoinsLoop = true;
     clock->awaitingPeriod = true;
 }
 
+void setAudioClockKeepsPace(AudioClock* clock, bool keepsPace) { clock->keepsPace = keepsPace; }
+
 void resetAudioClock(AudioClock* clock, int64_t frame, bool relock) {
-    if (relock) clock->locked = false;
+    if (relock) {
+        clock->locked = false;
+        clock->lateBelieved = false;
+    }
+    clock->periodCount = 0;
+    clock->readingJoinsLoop = true;
     clock->awaitingPeriod = true;
-    clock->periodStart = frame;
-    clock->deliveredEnd = frame;
-    clock->lastReading = frame;
+    clock->lastReading = double(frame);
 }
 
 void audioClockPeriod(AudioClock* clock, int64_t heardAtNs, int64_t periodFrames, int64_t firstFrame,
@@ -124,32 +214,32 @@ void audioClockPeriod(AudioClock* clock, int64_t heardAtNs, int64_t periodFrames
     if (periodFrames != clock->periodFrames || clock->periodNs <= 0.0) {
         clock->periodFrames = periodFrames;
         clock->periodNs = nominalPeriodNs(clock, periodFrames);
+        // Until it has seen the output, any report within half a period counts as jitter.
+        clock->latenessNs = clock->periodNs / (2.0 * kJitterBand);
         clock->locked = false;
     }
-    double margin = kMarginPeriods * nominalPeriodNs(clock, periodFrames);
-    double target = double(heardAtNs) + margin;
+    double heardNs = double(heardAtNs);
     if (clock->locked) {
-        followPhase(clock, target, margin);
+        followReport(clock, heardNs);
     } else {
-        startPhase(clock, target);
+        lockPhase(clock, heardNs);
     }
-    clock->periodStart = firstFrame;
-    clock->deliveredEnd = firstFrame + (musicFrames > 0 ? musicFrames : 0);
+    keepPeriod(clock, readingPeriod(clock, firstFrame, musicFrames));
     clock->awaitingPeriod = false;
 }
 
-int64_t audioClockRead(AudioClock* clock, int64_t nowNs) {
+double audioClockRead(AudioClock* clock, int64_t nowNs) {
     if (clock->awaitingPeriod) return clock->lastReading;
-    double sinceBoundary = double(nowNs) - clock->boundaryNs;
-    double span = clock->nextBoundaryNs - clock->boundaryNs;
-    double fraction = sinceBoundary / span;
-    double framesIn = fraction * double(clock->periodFrames);
-    double line = double(clock->periodStart) + framesIn;
-    int64_t frame = int64_t(std::floor(line));
-    if (frame > clock->deliveredEnd) frame = clock->deliveredEnd;
-    if (frame < clock->lastReading) frame = clock->lastReading;
-    clock->lastReading = frame;
-    return frame;
+    double now = double(nowNs);
+    int playing = playingPeriod(clock, now);
+    if (playing < 0) return clock->lastReading;
+    const HeardPeriod& period = clock->periods[playing];
+    double into = (now - period.startNs) / period.lengthNs * double(clock->periodFrames);
+    bool endOfMusic = period.musicFrames < clock->periodFrames;
+    if (!clock->keepsPace || endOfMusic) into = std::fmin(into, double(period.musicFrames));
+    double reading = double(period.firstFrame) + into;
+    if (reading > clock->lastReading) clock->lastReading = reading;
+    return clock->lastReading;
 }
 
 int64_t monotonicNanoseconds() {

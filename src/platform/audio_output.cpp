@@ -38,7 +38,9 @@ struct OutputState {
     std::mutex pacerMutex;
     std::condition_variable pacerWake;
     bool paused = false;
+    bool runEnded = false;  // paused since the run began, whether or not the thread saw it
     bool quit = false;
+    int64_t runStartNs = 0;
     std::vector<int16_t> silentBuffer;
 };
 
@@ -63,22 +65,24 @@ void deviceCallback(void*, Uint8* stream, int length) {
 }
 
 // The silent output: period k of a run is heard at start + k periods on the
-// monotonic clock and handed over one period ahead of that, so a late wake-up
-// never leaves the clock short of data.
+// monotonic clock, and handed over one period ahead of that. A thread that
+// wakes late still reports the intended time, and catches up at once.
 void pacerLoop() {
     OutputState& s = state();
     std::unique_lock<std::mutex> lock(s.pacerMutex);
-    int64_t runStart = monotonicNanoseconds();
+    s.runStartNs = monotonicNanoseconds();
     int64_t runFrames = 0;
     const int64_t leadNs = framesToNs(kSilentPeriodFrames);
     while (!s.quit) {
-        if (s.paused) {
+        if (s.paused || s.runEnded) {
+            // A pause ends the run even when it is over before this thread wakes.
             s.pacerWake.wait(lock, [&s] { return !s.paused || s.quit; });
-            runStart = monotonicNanoseconds();
+            s.runEnded = false;
+            s.runStartNs = monotonicNanoseconds();
             runFrames = 0;
             continue;
         }
-        int64_t heardAt = runStart + framesToNs(runFrames);
+        int64_t heardAt = s.runStartNs + framesToNs(runFrames);
         int64_t wakeAt = heardAt - leadNs;
         if (monotonicNanoseconds() < wakeAt) {
             auto deadline = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wakeAt));
@@ -94,6 +98,7 @@ void startSilent() {
     OutputState& s = state();
     s.silentBuffer.assign(size_t(kSilentPeriodFrames) * kMusicChannels, 0);
     s.paused = false;
+    s.runEnded = false;
     s.quit = false;
     s.active = Active::Silent;
     snprintf(s.name, sizeof s.name, "silent");
@@ -204,6 +209,7 @@ void pauseAudioOutput() {
     {
         std::lock_guard<std::mutex> lock(s.pacerMutex);
         s.paused = true;
+        s.runEnded = true;
     }
     s.pacerWake.notify_all();
 }
@@ -224,6 +230,14 @@ void resumeAudioOutput() {
 const char* audioOutputName() { return state().name; }
 
 int audioOutputPeriodFrames() { return state().active == Active::Silent ? kSilentPeriodFrames : kPeriodFrames; }
+
+bool audioOutputKeepsPace() { return state().active == Active::Silent; }
+
+int64_t silentOutputRunStartNs() {
+    OutputState& s = state();
+    std::lock_guard<std::mutex> lock(s.pacerMutex);
+    return s.active == Active::Silent ? s.runStartNs : 0;
+}
 
 void renderAudioOutputManually(int16_t* out, int frames) {
     OutputState& s = state();

@@ -6,7 +6,10 @@
 // (16-bit stereo, 44100 Hz) and passes the monotonic time at which the
 // period's first frame starts being heard: for a device, the time of the
 // request plus what its buffer still holds ahead of the new data; for the
-// silent output, the exact time its pacing assigns to the period.
+// silent output, the time its pacing intended for the period (the run's start
+// plus the frames before it over the rate), however late its thread woke: it
+// plays nothing, so what it "plays" keeps pace with the monotonic clock even
+// when its thread is late with the data.
 // SDL's "dummy" and "disk" drivers pace with whole milliseconds, so the
 // automatic choice takes the silent output rather than those.
 //
@@ -39,5 +42,12 @@ void resumeAudioOutput();
 const char* audioOutputName();
 // Frames per period of the open output.
 int audioOutputPeriodFrames();
+// True for the silent output, which keeps its pace whether or not its thread
+// handed over the data in time; a device falls silent when it runs out.
+bool audioOutputKeepsPace();
+// The monotonic time at which the silent output's current run began (its
+// first period is heard then; a pause ends a run); 0 for any other output
+// (measurements).
+int64_t silentOutputRunStartNs();
 // Manual output: one period of `frames` frames, heard from now.
 void renderAudioOutputManually(int16_t* out, int frames);

@@ -18,6 +18,7 @@ struct StreamState {
     int64_t readFrame = 0;        // next frame handed to the output
     bool channelPlaying = false;  // audioChannelPlay was called for this stream
     bool outputRunning = false;   // the output is open and not paused
+    bool outputKeepsPace = false; // the output plays on by its own clock (the silent output)
     AudioClock clock{};
 };
 
@@ -29,10 +30,13 @@ StreamState& state() {
 
 bool running(const StreamState& s) { return s.channelPlaying && s.outputRunning; }
 
-// Under the lock.
+// Under the lock. An output that keeps its own pace can be heard past the
+// data it was given, never past the music.
 int64_t heardFrame(StreamState& s) {
-    if (!running(s)) return s.clock.lastReading;
-    return audioClockRead(&s.clock, monotonicNanoseconds());
+    double reading = running(s) ? audioClockRead(&s.clock, monotonicNanoseconds()) : s.clock.lastReading;
+    int64_t frame = int64_t(std::floor(reading));
+    if (s.decoder != nullptr && frame > musicDecoderFrames(s.decoder)) frame = musicDecoderFrames(s.decoder);
+    return frame;
 }
 
 // Under the lock: the clock stops at the frame being heard now, and the next
@@ -52,6 +56,7 @@ MusicDecoder* replaceStream(StreamState& s, MusicDecoder* decoder, AudioStream h
     s.channelPlaying = false;
     s.readFrame = 0;
     initAudioClock(&s.clock, kMusicRate);
+    setAudioClockKeepsPace(&s.clock, s.outputKeepsPace);
     return decoder;
 }
 
@@ -83,6 +88,8 @@ int audioInit(AudioOutputKind kind, char* error, size_t errorSize) {
     if (result >= 0) {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.outputRunning = true;
+        s.outputKeepsPace = audioOutputKeepsPace();
+        setAudioClockKeepsPace(&s.clock, s.outputKeepsPace);
     }
     return result;
 }

@@ -13,7 +13,17 @@
 // exit. Returns 0 when the text is on the clipboard, -1 (clipboard left as it
 // was) without an X display or when the child cannot take the selection.
 // Prints nothing.
+//
+// While the program runs, setClipboardText and getClipboardText use the
+// window system's clipboard through the main window (SDL's calls): the text
+// set is offered to other programs as long as this one runs, and the text
+// read is what any program offers now. Main thread, with the main window
+// made; set: 0 / -1; get: false when there is no text or no window.
 #pragma once
+#include <string>
+
+int setClipboardText(const char* text);
+bool getClipboardText(std::string* text);
 
 // `serverPid`, when not null, receives the serving process's id (tests).
 int putClipboardText(const char* text, int* serverPid);

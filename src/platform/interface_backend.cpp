@@ -11,6 +11,12 @@ namespace {
 bool initialised = false;
 bool doubleClickSeen = false;    // since the last new frame
 bool doubleClickInFrame = false;
+// Left presses since the last new frame, and those of the frame now running.
+const int kMostPresses = 16;
+double pressesSeen[kMostPresses];
+int pressesSeenCount = 0;
+double pressesInFrame[kMostPresses];
+int pressesInFrameCount = 0;
 
 // The binding reads the pointer from SDL's global mouse state, which X
 // updates only on device motion and buttons: a pointer warped to a place
@@ -54,8 +60,10 @@ void interfaceBackendShutdown() {
 void interfaceBackendProcessEvent(const WindowEvent& event) {
     if (!initialised || !event.native) return;
     const SDL_Event* e = static_cast<const SDL_Event*>(event.native);
-    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT && e->button.clicks >= 2)
-        doubleClickSeen = true;
+    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT) {
+        if (e->button.clicks >= 2) doubleClickSeen = true;
+        if (pressesSeenCount < kMostPresses) pressesSeen[pressesSeenCount++] = e->button.timestamp / 1000.0;
+    }
     if (e->type == SDL_MOUSEMOTION && e->motion.windowID == SDL_GetWindowID(sdlMainWindow())) {
         motion.inFrame = true;
         motion.position = ImVec2((float)e->motion.x, (float)e->motion.y);
@@ -66,9 +74,18 @@ void interfaceBackendProcessEvent(const WindowEvent& event) {
 void interfaceBackendNewFrame() {
     doubleClickInFrame = doubleClickSeen;
     doubleClickSeen = false;
+    for (int i = 0; i < pressesSeenCount; ++i) pressesInFrame[i] = pressesSeen[i];
+    pressesInFrameCount = pressesSeenCount;
+    pressesSeenCount = 0;
     if (!initialised) return;
     ImGui_ImplSDL2_NewFrame();
     takeMotionEvents();
 }
 
 bool interfaceBackendDoubleClicked() { return doubleClickInFrame; }
+
+int interfaceBackendLeftPresses(double* seconds, int most) {
+    const int count = pressesInFrameCount < most ? pressesInFrameCount : most;
+    for (int i = 0; i < count; ++i) seconds[i] = pressesInFrame[i];
+    return count;
+}

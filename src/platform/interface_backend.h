@@ -22,3 +22,9 @@ void interfaceBackendNewFrame();
 // holds however long frames take; the interface's own double click needs two
 // presses in frames less than 0.3 s apart, which a slow renderer never gives.
 bool interfaceBackendDoubleClicked();
+// The left-button presses of the last new frame (those the system delivered
+// before it), up to `most` of them as seconds on the system's event clock
+// (only differences mean anything); returns how many. A slow frame can hold
+// several presses, and each keeps the time it was made at, which a button
+// tapped on the beat needs.
+int interfaceBackendLeftPresses(double* seconds, int most);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,26 +22,51 @@ namespace {
 // Big enough for a good part of a frame per system call; the kernel may cap it.
 const int kPipeBytes = 1 << 20;
 
+// ffmpeg gets the temporary file as this descriptor and opens it by its
+// /proc name, which is the file itself whatever its name now points at.
+// A seekable file, as the index at the front needs.
+const int kOutputDescriptor = 3;
+const char* const kOutputName = "/proc/self/fd/3";
+
+void append(std::vector<std::string>* to, const std::vector<std::string>& more) {
+    to->insert(to->end(), more.begin(), more.end());
+}
+
 // The settings ffmpeg gets. "file:" makes every name a plain file, whatever
 // it looks like ("pipe:1", "http:..."); the frames come on standard input.
-std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings, const std::string& temporaryPath) {
+std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings) {
     std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
     char audioStart[32];
     std::snprintf(audioStart, sizeof audioStart, "%.6f", settings.audioStartSeconds);
-    return {
-        "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+    std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+    if (settings.partsList.empty()) {
         // the frames: raw RGBA, bottom row first
-        "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate", std::to_string(settings.fps), "-i", "pipe:0",
-        // the sound track, from the time of the first frame
-        "-ss", audioStart, "-i", "file:" + settings.audioPath,
-        "-map", "0:v:0", "-map", "1:a:0",
-        "-vf", "vflip",
+        append(&arguments, {"-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate",
+                            std::to_string(settings.fps), "-i", "pipe:0"});
+    } else {
+        // the lossless parts, one after another, copied as they are
+        append(&arguments, {"-f", "concat", "-safe", "0", "-i", "file:" + settings.partsList});
+    }
+    if (settings.lossless) {
+        // Every frame a key frame, the picture the right way up, the colours
+        // as drawn (alpha kept, only the byte order changes).
+        append(&arguments, {"-map", "0:v:0", "-vf", "vflip", "-c:v", "ffv1", "-level", "3", "-g", "1", "-slices",
+                            "4", "-pix_fmt", "bgra", "-f", "matroska", std::string("file:") + kOutputName});
+        return arguments;
+    }
+    // the sound track, from the time of the first frame
+    append(&arguments, {"-ss", audioStart, "-i", "file:" + settings.audioPath, "-map", "0:v:0", "-map", "1:a:0"});
+    // The parts come upright in the parts' byte order: back to RGBA, so that
+    // the conversion below is the one the frames themselves go through.
+    append(&arguments, {"-vf", settings.partsList.empty() ? "vflip" : "format=rgba"});
+    append(&arguments, {
         // veryfast keeps the encoder well behind the renderer in cost; crf 18 looks clean on the points
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         // silence after the music, so that the pictures decide where the file ends
         "-af", "apad", "-c:a", "aac", "-b:a", "192k",
-        "-shortest", "-movflags", "+faststart", "-f", "mp4", "file:" + temporaryPath,
-    };
+        "-shortest", "-movflags", "+faststart", "-f", "mp4", std::string("file:") + kOutputName,
+    });
+    return arguments;
 }
 
 void replaceAll(std::string* text, const std::string& from, const std::string& to) {
@@ -71,8 +97,8 @@ std::string lastLogLine(const VideoPipe& pipe) {
         line = text.substr(start, end - start);
         end = start > 0 ? start - 1 : 0;
     }
-    replaceAll(&line, "file:" + pipe.temporaryPath, pipe.outputPath);
-    replaceAll(&line, pipe.temporaryPath, pipe.outputPath);
+    replaceAll(&line, std::string("file:") + kOutputName, pipe.outputPath);
+    replaceAll(&line, kOutputName, pipe.outputPath);
     replaceAll(&line, "file:" + pipe.audioPath, pipe.audioPath);
     return line;
 }
@@ -80,6 +106,39 @@ std::string lastLogLine(const VideoPipe& pipe) {
 void closeLog(VideoPipe* pipe) {
     if (pipe->log >= 0) close(pipe->log);
     pipe->log = -1;
+}
+
+// True while the temporary name still is the file made for this pipe.
+bool temporaryNameIsOurs(const VideoPipe& pipe) {
+    struct stat named, made;
+    return pipe.file >= 0 && fstat(pipe.file, &made) == 0 && lstat(pipe.temporaryPath.c_str(), &named) == 0 &&
+           named.st_dev == made.st_dev && named.st_ino == made.st_ino;
+}
+
+void closeTemporaryFile(VideoPipe* pipe) {
+    if (pipe->file >= 0) close(pipe->file);
+    pipe->file = -1;
+}
+
+// Removes the temporary file (never what another put at its name) and
+// closes it.
+void dropTemporaryFile(VideoPipe* pipe) {
+    if (temporaryNameIsOurs(*pipe)) unlink(pipe->temporaryPath.c_str());
+    closeTemporaryFile(pipe);
+}
+
+// Makes the temporary file: a new file, exclusively, never through a link;
+// a name that exists, whatever it is, is passed over for the next one.
+// The descriptor, or -1 with errno set.
+int createTemporaryFile(VideoPipe* pipe) {
+    const int kAttempts = 100;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        pipe->temporaryPath = videoTemporaryPath(pipe->outputPath, (int)getpid(), attempt);
+        int file = open(pipe->temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file >= 0 || errno != EEXIST) return file;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Ends ffmpeg's input and waits for it: 0 when it finished the temporary
@@ -108,6 +167,11 @@ int finishVideo(VideoPipe* pipe, char* error, size_t errorSize) {
 // Renames the finished temporary file to the first free partial name; the
 // kernel refuses a taken name, so no file is ever replaced.
 int moveToFreeName(VideoPipe* pipe, std::string* keptPath, char* error, size_t errorSize) {
+    if (!temporaryNameIsOurs(*pipe)) {
+        reportError(error, errorSize, "the temporary file beside \"%s\" was replaced while ffmpeg wrote it",
+                    pipe->outputPath.c_str());
+        return -1;
+    }
     const int kAttempts = 100;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         std::string path = videoPartialPath(pipe->outputPath, attempt);
@@ -133,31 +197,32 @@ int moveToFreeName(VideoPipe* pipe, std::string* keptPath, char* error, size_t e
 
 }  // namespace
 
-std::string videoTemporaryPath(const std::string& outputPath, int processId) {
+std::string videoTemporaryPath(const std::string& outputPath, int processId, int attempt) {
     size_t slash = outputPath.rfind('/');
     std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash);
     std::string name = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
     if (folder.empty()) folder = "/";  // an output at the root: "/name"
     else folder += "/";
-    return folder + "." + name + "." + std::to_string(processId) + ".part";
+    std::string unique = std::to_string(processId);
+    if (attempt > 1) unique += "-" + std::to_string(attempt);
+    return folder + "." + name + "." + unique + ".part";
 }
 
 int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* error, size_t errorSize) {
     pipe->pid = 0;
     pipe->input = -1;
     pipe->log = -1;
+    pipe->file = -1;
     pipe->outputPath = settings.outputPath;
     pipe->audioPath = settings.audioPath;
-    pipe->temporaryPath = videoTemporaryPath(settings.outputPath, (int)getpid());
 
     // Made here first, so that a folder that takes no file is told at once
     // (ffmpeg itself opens its output only once frames arrive).
-    int reserved = open(pipe->temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (reserved < 0) {
+    pipe->file = createTemporaryFile(pipe);
+    if (pipe->file < 0) {
         reportError(error, errorSize, "cannot write \"%s\": %s", settings.outputPath.c_str(), strerror(errno));
         return -1;
     }
-    close(reserved);
 
     // ffmpeg's messages go to an unlinked file, read back only if it fails.
     FILE* log = tmpfile();
@@ -169,7 +234,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     if (pipe2(fds, O_CLOEXEC) != 0) {
         reportError(error, errorSize, "cannot make a pipe for ffmpeg: %s", strerror(errno));
         closeLog(pipe);
-        unlink(pipe->temporaryPath.c_str());
+        dropTemporaryFile(pipe);
         return -1;
     }
 
@@ -178,7 +243,8 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (pipe->log >= 0) posix_spawn_file_actions_adddup2(&actions, pipe->log, 2);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawn_file_actions_adddup2(&actions, pipe->file, kOutputDescriptor);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kOutputDescriptor + 1);
 
     // Its own process group (Ctrl+C is ours to handle), the usual signals
     // back to their defaults, nothing blocked.
@@ -195,7 +261,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     sigaddset(&signals, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &signals);
 
-    std::vector<std::string> arguments = ffmpegArguments(settings, pipe->temporaryPath);
+    std::vector<std::string> arguments = ffmpegArguments(settings);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(&argument[0]);
     argv.push_back(nullptr);
@@ -208,7 +274,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
         reportError(error, errorSize, "cannot run ffmpeg: %s (it comes with the ffmpeg package)", strerror(failed));
         close(fds[1]);
         closeLog(pipe);
-        unlink(pipe->temporaryPath.c_str());
+        dropTemporaryFile(pipe);
         return -1;
     }
     fcntl(fds[1], F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe only costs more system calls
@@ -233,11 +299,17 @@ int writeVideoFrame(VideoPipe* pipe, const void* pixels, size_t bytes) {
 
 int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize) {
     int result = finishVideo(pipe, error, errorSize);
+    if (result == 0 && !temporaryNameIsOurs(*pipe)) {
+        reportError(error, errorSize, "the temporary file beside \"%s\" was replaced while ffmpeg wrote it",
+                    pipe->outputPath.c_str());
+        result = -1;
+    }
     if (result == 0 && rename(pipe->temporaryPath.c_str(), pipe->outputPath.c_str()) != 0) {
         reportError(error, errorSize, "cannot write \"%s\": %s", pipe->outputPath.c_str(), strerror(errno));
         result = -1;
     }
-    if (result != 0) unlink(pipe->temporaryPath.c_str());  // never a half-written file
+    if (result != 0) dropTemporaryFile(pipe);  // never a half-written file
+    closeTemporaryFile(pipe);
     closeLog(pipe);
     return result;
 }
@@ -256,7 +328,8 @@ std::string videoPartialPath(const std::string& outputPath, int attempt) {
 int closeVideoPipeAside(VideoPipe* pipe, std::string* keptPath, char* error, size_t errorSize) {
     int result = finishVideo(pipe, error, errorSize);
     if (result == 0) result = moveToFreeName(pipe, keptPath, error, errorSize);
-    if (result != 0) unlink(pipe->temporaryPath.c_str());
+    if (result != 0) dropTemporaryFile(pipe);
+    closeTemporaryFile(pipe);
     closeLog(pipe);
     return result;
 }
@@ -271,6 +344,18 @@ void abandonVideoPipe(VideoPipe* pipe) {
         }
     }
     pipe->pid = 0;
-    unlink(pipe->temporaryPath.c_str());
+    dropTemporaryFile(pipe);
     closeLog(pipe);
+}
+
+bool videoPipeEnded(const VideoPipe* pipe) {
+    if (pipe->pid <= 0) return true;
+    siginfo_t info = {};
+    // WNOWAIT: the status stays for closeVideoPipe to collect.
+    if (waitid(P_PID, (id_t)pipe->pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
+    return info.si_pid == pipe->pid;
+}
+
+void interruptVideoPipe(const VideoPipe* pipe) {
+    if (pipe->pid > 0) kill(pipe->pid, SIGKILL);
 }

@@ -30,6 +30,16 @@ int keyCode(SDL_Keycode sym) {
     case SDLK_s: return kKeyS;
     case SDLK_y: return kKeyY;
     case SDLK_z: return kKeyZ;
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_DELETE: return kKeyDelete;
+    case SDLK_a: return kKeyA;
+    case SDLK_c: return kKeyC;
+    case SDLK_l: return kKeyL;
+    case SDLK_v: return kKeyV;
+    case SDLK_x: return kKeyX;
+    case SDLK_LEFTBRACKET: return kKeyBracketLeft;
+    case SDLK_RIGHTBRACKET: return kKeyBracketRight;
     default: return 0;
     }
 }
@@ -212,6 +222,19 @@ bool pollWindowEvent(WindowEvent* event) {
         break;
     }
     return true;
+}
+
+bool waitForWindowEvent(double seconds) {
+    if (!state.videoStarted) return false;
+    // Whole milliseconds, rounded up, so that a short wait still waits.
+    const int ms = seconds <= 0.0 ? 0 : (int)(seconds * 1000.0 + 0.999);
+    return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
+int displayRefreshRate() {
+    SDL_DisplayMode mode;
+    if (!state.window || SDL_GetWindowDisplayMode(state.window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

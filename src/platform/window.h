@@ -30,7 +30,11 @@ enum class WindowEventType {
 };
 
 // Key codes the program handles (the same values as the Windows virtual keys).
-enum : int { kKeyEscape = 27, kKeySpace = 32, kKeyB = 66, kKeyM = 77, kKeyN = 78, kKeyS = 83, kKeyY = 89, kKeyZ = 90 };
+enum : int {
+    kKeyEscape = 27, kKeySpace = 32, kKeyB = 66, kKeyM = 77, kKeyN = 78, kKeyS = 83, kKeyY = 89, kKeyZ = 90,
+    kKeyLeft = 37, kKeyRight = 39, kKeyDelete = 46, kKeyA = 65, kKeyC = 67, kKeyL = 76, kKeyV = 86, kKeyX = 88,
+    kKeyBracketLeft = 219, kKeyBracketRight = 221,
+};
 
 struct WindowEvent {
     WindowEventType type;
@@ -73,6 +77,14 @@ void setDisplayLostHandler(int (*handler)());
 // Next pending event, without waiting; false when the queue is empty.
 // A hang-up (SIGHUP: the terminal closed) arrives as a CloseRequest.
 bool pollWindowEvent(WindowEvent* event);
+
+// Sleeps until an event is pending (it stays queued) or `seconds` have
+// passed, whichever comes first; true when one is pending. Signals that close
+// the window arrive as events too; a hang-up is seen within the wait's bound.
+bool waitForWindowEvent(double seconds);
+// The refresh rate of the main window's display in frames per second; 0
+// when the display does not say (a virtual one, many remote set-ups).
+int displayRefreshRate();
 
 // GL entry point by name; null when the driver lacks it. Needs a current context.
 void* glProcAddress(const char* name);

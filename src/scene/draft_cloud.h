@@ -1,24 +1,38 @@
-// The draft cloud: an evenly spread, fixed share of the particle cloud for
-// the editor's preview while the user drags a value, a time or a marker.
+// The draft cloud: shares of the particle cloud from one nested family, for
+// the editor's preview while the music plays or the user drags.
 //
-// Runs of kDraftRun neighbouring points, one run in every kDraftRunSpacing
-// points of the cloud's order, drawn through an index list over the cloud's
-// own buffers: the same subset every frame, about 1 point in 19. Runs rather
-// than single points because the software rasteriser bins neighbouring points
-// far faster than scattered ones; the spacing (152) does not divide the
-// grid's 160-point rows, so the runs fall at every position along a row and
-// every row keeps some. main.vlsl reads only its attributes and uniforms (not
+// The cloud is cut into runs of kDraftRun neighbouring points and the runs
+// into groups of kDraftSteps; each group gives one run to each of the
+// kDraftSteps blocks of the family. A draft of `steps` draws the first
+// `steps` blocks, so every point of a smaller share is in every larger one
+// and the shape does not shimmer when the share changes. Within a group the
+// blocks take their runs in bit-reversed order (the first blocks spread
+// evenly over the group) shifted by a per-group offset, so that the runs
+// fall at every position along the grid's 160-point rows. Runs, not single
+// points, because the software rasteriser bins neighbouring points far
+// faster than scattered ones; each block is drawn in the cloud's order for
+// the same reason. main.vlsl reads only its attributes and uniforms (not
 // gl_VertexID), so a point of the draft is drawn exactly as in the full cloud.
-// Main thread, context current, after buildParticleCloud; the vertex array
-// and its index buffer (0.9 MB) are made on first use and live for the run.
+// The index list (the whole cloud, 16 MB) and its vertex array are made on
+// first use, on the main thread with the context current after
+// buildParticleCloud, and live for the run. The index arithmetic is pure.
 #pragma once
 #include <GL/gl.h>
 
-enum : int { kDraftRun = 8, kDraftRunSpacing = 8 * 19 };
+#include "scene/cloud_generator.h"
 
-// The number of indices (points) in the draft.
-int draftPointCount();
-// The cloud index of the draft's point n (0 .. draftPointCount() - 1).
+enum : int {
+    kDraftRun = 8,     // neighbouring points drawn together
+    kDraftSteps = 64,  // shares from 1/64 to the whole cloud, in 64ths
+    kDraftGroupPoints = kDraftRun * kDraftSteps,
+    kDraftBlockPoints = kCloudPointCount / kDraftSteps,
+};
+static_assert(kCloudPointCount % kDraftGroupPoints == 0, "the cloud is cut into whole groups");
+
+// The number of points in a draft of `steps` (1 .. kDraftSteps) 64ths.
+int draftPointCount(int steps);
+// The cloud index of the family's point n (0 .. kCloudPointCount - 1): a
+// draft of `steps` draws points 0 .. draftPointCount(steps) - 1.
 int draftPointIndex(int n);
-// The vertex array with the cloud's attributes and the draft's index list bound.
+// The vertex array with the cloud's attributes and the family's index list bound.
 GLuint draftVertexArray();

@@ -6,6 +6,7 @@
 #include "gpu/shader_manager.h"
 #include "gpu/texture_manager.h"
 #include "scene/draft_cloud.h"
+#include "scene/draft_light.h"
 #include "scene/frame_values.h"
 #include "scene/particle_cloud.h"
 #include "timeline/interpolate.h"
@@ -60,12 +61,40 @@ static void drawCredit(double t, double t0, float cx, float cy, const char* imag
     overlayQuad(quad.left, quad.right, quad.top, quad.bottom, quad.brightness);
 }
 
-// The points a frame draws: the whole cloud in order, or the draft's index list.
+// The points a frame draws: the whole cloud in order, or a share of the
+// draft family's index list, whose light is made up for the rest.
 struct CloudDraw {
     GLuint vertexArray;
     GLsizei count;
     bool indexed;
 };
+
+static const float kBackground[3] = {0.35f, 0.25f, 0.15f};
+
+static void drawPoints(const CloudDraw& cloud) {
+    if (cloud.indexed) {
+        glDrawElements(GL_POINTS, cloud.count, GL_UNSIGNED_INT, nullptr);
+    } else {
+        glDrawArrays(GL_POINTS, 0, cloud.count);
+    }
+}
+
+// The draft's points through its light buffer, spread over squares of
+// pixels where they are few (draft_light.h); straight into the cleared
+// frame without a buffer.
+static void drawDraftPoints(const CloudDraw& cloud) {
+    if (!beginDraftLight(kEditorFrameWidth, kEditorFrameHeight)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawPoints(cloud);
+        return;
+    }
+    const float share = (float)cloud.count / (float)kCloudPointCount;
+    const int size = draftPointSize(share);
+    glPointSize((float)size);
+    drawPoints(cloud);
+    glPointSize(1.0f);  // the default, which full frames rely on
+    composeDraftLight(1.0f / (share * (float)(size * size)), kBackground);
+}
 
 static void drawFrame(float t, const CloudDraw& cloud) {
     ErrorText scratch;  // lookup messages land here and are never shown
@@ -74,8 +103,12 @@ static void drawFrame(float t, const CloudDraw& cloud) {
 
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    glClearColor(0.35f, 0.25f, 0.15f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);  // the viewport does not limit it: the whole window
+    glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
+    // The viewport does not limit it: the whole window. An editor's draft
+    // replaces every pixel of its area and the interface covers the rest,
+    // so it clears only where its light buffer is missing.
+    const bool draft = cloud.indexed && editor;
+    if (!draft) glClear(GL_COLOR_BUFFER_BIT);
 
     ep::glBindVertexArray(cloud.vertexArray);
     ep::glBindBuffer(GL_ARRAY_BUFFER, particleCloud.positionBuffer);
@@ -90,10 +123,10 @@ static void drawFrame(float t, const CloudDraw& cloud) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the points' colours count as premultiplied
-    if (cloud.indexed) {
-        glDrawElements(GL_POINTS, cloud.count, GL_UNSIGNED_INT, nullptr);
+    if (draft) {
+        drawDraftPoints(cloud);
     } else {
-        glDrawArrays(GL_POINTS, 0, cloud.count);
+        drawPoints(cloud);
     }
 
     // Vignette: the frame times the overlay's colour.
@@ -118,4 +151,4 @@ static void drawFrame(float t, const CloudDraw& cloud) {
 
 void renderFrame(float t) { drawFrame(t, {particleCloud.vertexArray, kCloudPointCount, false}); }
 
-void renderDraftFrame(float t) { drawFrame(t, {draftVertexArray(), draftPointCount(), true}); }
+void renderDraftFrame(float t, int steps) { drawFrame(t, {draftVertexArray(), draftPointCount(steps), true}); }

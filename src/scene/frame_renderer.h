@@ -21,10 +21,11 @@
 // intervals read the full-precision playbackClock.currentTime, the same instant.
 void renderFrame(float t);
 
-// The same frame with the draft cloud (draft_cloud.h) in place of the whole
-// one: everything else, the copy into "renderTarget" included, is as above.
-// Only the editor's preview shows it, and only while something is dragged.
-void renderDraftFrame(float t);
+// The same frame with `steps` 64ths of the cloud from the draft family
+// (draft_cloud.h) in place of the whole one, their light made up for the
+// points left out (draft_light.h): everything else, the copy into
+// "renderTarget" included, is as above. Only the editor's preview shows it.
+void renderDraftFrame(float t, int steps);
 
 // The cloud program's uniforms at t: "r" and "R" from the 18 values
 // interpolated there, and "time". `program` must be current. renderFrame

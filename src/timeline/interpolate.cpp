@@ -16,6 +16,11 @@ float blendWindow(float x) {
 }
 
 void interpolateValues(float t, float out[18]) {
+    int segment = 0;
+    interpolateValuesFrom(t, &segment, out);
+}
+
+void interpolateValuesFrom(float t, int* segment, float out[18]) {
     const std::vector<Keyframe>& k = timeLine.keyframes;
     int n = (int)k.size();
     if (n == 0) {
@@ -24,8 +29,11 @@ void interpolateValues(float t, float out[18]) {
     }
 
     // Strictly greater: a time equal to a keyframe's stays in the segment ending there.
-    int i = 0;
+    // Starting past 0 finds the same segment as long as every keyframe
+    // passed lies before t, which a rising sweep guarantees.
+    int i = *segment > 0 && *segment < n ? *segment : 0;
     while (i < n - 1 && t > k[i + 1].time) ++i;
+    *segment = i;
     int p = i - 1 < 0 ? 0 : i - 1;
     int q = i + 1 >= n ? n - 1 : i + 1;
     int r = i + 2 >= n ? n - 1 : i + 2;

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+
 #include "app/playback_clock.h"
 #include "app/window_proc.h"
+#include "editor/track_state.h"
+#include "offscreen_interface.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/timeline.h"
 
@@ -151,6 +155,117 @@ TEST(WindowProcedure, CtrlZUndoesCtrlShiftZAndCtrlYRedoInTheEditor) {
         EXPECT_EQ((int)timeLine.keyframes.size(), c.keyframes) << c.name;
         EXPECT_EQ(currentKeyframe, c.selected) << c.name;
     }
+    playbackClock.editorMode = wasEditor;
+}
+
+std::vector<float> keyTimes() {
+    std::vector<float> times;
+    for (const Keyframe& k : timeLine.keyframes) times.push_back(k.time);
+    return times;
+}
+
+WindowEvent shiftKey(int key) {
+    WindowEvent e = keyDown(key);
+    e.shift = true;
+    return e;
+}
+
+// The Track Window's keys on keyframes at 0, 2, 4, 6 and 10 s with the two at
+// 2 and 4 selected (4 current), the track at 0.04 s a pixel (the ruler's
+// steps: 0.5 s and 5 s), the playhead at 7.
+TEST(WindowProcedure, TrackKeysEditTheSelection) {
+    struct Case {
+        const char* name;
+        bool editor;
+        bool tempo;  // 120 bpm: beats (0.5 s) are the zoom's division, bars 2 s
+        std::vector<WindowEvent> events;
+        std::vector<float> times;
+    };
+    const Case cases[] = {
+        {"Delete removes the selection", true, false, {keyDown(kKeyDelete)}, {0, 6, 10}},
+        {"Right: the ruler's small step", true, false, {keyDown(kKeyRight)}, {0, 2.5f, 4.5f, 6, 10}},
+        {"Shift+Left: its large step, stopped 0.01 s from the first", true, false, {shiftKey(kKeyLeft)}, {0, 0.01f, 2.01f, 6, 10}},
+        {"an auto-repeat moves again", true, false, {keyDown(kKeyRight), keyDown(kKeyRight, false, true)}, {0, 3, 5, 6, 10}},
+        {"Right with a tempo: one beat, the zoom's division", true, true, {keyDown(kKeyRight)}, {0, 2.5f, 4.5f, 6, 10}},
+        {"Shift+Right: a bar that does not fit stays", true, true, {shiftKey(kKeyRight)}, {0, 2, 4, 6, 10}},
+        {"Left twice with a tempo", true, true, {keyDown(kKeyLeft), keyDown(kKeyLeft)}, {0, 1, 3, 6, 10}},
+        {"Ctrl+A then Delete keeps the first and last", true, false, {ctrlKey(kKeyA), keyDown(kKeyDelete)}, {0, 10}},
+        {"Ctrl+X then Ctrl+V at the playhead", true, false, {ctrlKey(kKeyX), ctrlKey(kKeyV)}, {0, 6, 7, 9, 10}},
+        {"Ctrl+C then Ctrl+V: pasted on top replace", true, false, {ctrlKey(kKeyC), ctrlKey(kKeyV)}, {0, 2, 4, 6, 7, 9, 10}},
+        {"Ctrl+V pastes once however long it is held", true, false,
+         {ctrlKey(kKeyC), ctrlKey(kKeyV), ctrlKey(kKeyV, false, false, true)}, {0, 2, 4, 6, 7, 9, 10}},
+        {"A, C, X and V alone do nothing", true, false, {keyDown(kKeyA), keyDown(kKeyC), keyDown(kKeyX), keyDown(kKeyV)},
+         {0, 2, 4, 6, 10}},
+        {"nothing with Alt", true, false, {keyDown(kKeyDelete, true), keyDown(kKeyRight, true)}, {0, 2, 4, 6, 10}},
+        {"nothing in the player", false, false, {keyDown(kKeyDelete), keyDown(kKeyRight), ctrlKey(kKeyA)}, {0, 2, 4, 6, 10}},
+    };
+    const bool wasEditor = playbackClock.editorMode;
+    for (const Case& c : cases) {
+        playbackClock.editorMode = c.editor;
+        playbackClock.currentTime = 7.0;
+        setTimes({0, 2, 4, 6, 10});
+        track = TrackState();
+        track.view = TrackView{0, 0.04};
+        if (c.tempo) track.tempo.bpm = 120;
+        currentKeyframe = 4;
+        track.selection.flags = {0, 1, 1, 0, 0};
+        currentKeyframe = 2;
+        track.selection.current = 2;
+        for (const WindowEvent& e : c.events) windowProcedure(e);
+        EXPECT_EQ(keyTimes(), c.times) << c.name;
+    }
+    playbackClock.editorMode = wasEditor;
+}
+
+TEST(WindowProcedure, LoopKeysSetTheLoopAtThePlayhead) {
+    const bool wasEditor = playbackClock.editorMode;
+    playbackClock.editorMode = true;
+    track = TrackState();
+    track.tempo.bpm = 120;
+    track.view = TrackView{0, 0.01};
+    playbackClock.currentTime = 3.04;
+    windowProcedure(keyDown(kKeyBracketLeft));
+    EXPECT_EQ(track.loop.start, 3.0) << "snapped to the zoom's division";
+    EXPECT_EQ(track.loop.end, 5.0) << "a new loop spans a bar";
+    playbackClock.currentTime = 7.04;
+    windowProcedure(shiftKey(kKeyBracketRight));
+    EXPECT_EQ(track.loop.end, 7.04) << "Shift: where the playhead is";
+    EXPECT_FALSE(track.loop.on);
+    windowProcedure(keyDown(kKeyL));
+    EXPECT_TRUE(track.loop.on);
+    windowProcedure(keyDown(kKeyL, false, true));
+    EXPECT_TRUE(track.loop.on) << "an auto-repeat toggles nothing";
+    windowProcedure(keyDown(kKeyL));
+    EXPECT_FALSE(track.loop.on);
+    playbackClock.editorMode = wasEditor;
+}
+
+// While a text field has the keyboard the keys are the field's: a frame in
+// which a press on a field made it active, then the keys.
+TEST(WindowProcedure, TrackKeysLeaveATextFieldItsKeys) {
+    const bool wasEditor = playbackClock.editorMode;
+    playbackClock.editorMode = true;
+    createOffscreenInterface();
+    char text[16] = "120";
+    for (bool down : {false, true}) {
+        feedOffscreenInput(ImVec2(400, 200), ImVec2(40, 30), down);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::Begin("Fields");
+        ImGui::InputText("##bpm", text, sizeof text);
+        ImGui::End();
+        ImGui::Render();
+    }
+    setTimes({0, 2, 4, 6, 10});
+    track = TrackState();
+    track.selection.flags = {0, 1, 1, 0, 0};
+    currentKeyframe = 2;
+    track.selection.current = 2;
+    for (const WindowEvent& e : {keyDown(kKeyDelete), keyDown(kKeyRight), ctrlKey(kKeyA), keyDown(kKeyL)}) windowProcedure(e);
+    EXPECT_EQ(keyTimes(), (std::vector<float>{0, 2, 4, 6, 10}));
+    EXPECT_FALSE(track.loop.on);
+    ImGui::DestroyContext();
     playbackClock.editorMode = wasEditor;
 }
 

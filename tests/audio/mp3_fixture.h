@@ -15,6 +15,9 @@ struct ToneFile {
 // is a 882 Hz tone at amplitude 4000. Returns the mp3's path, or "" when
 // lame fails (the test then fails with that message).
 std::string toneMp3(const ToneFile& tone);
+// A mono pulse of `bpm` for `seconds`: a short low thump on every beat from
+// 0 s on, silence between. The mp3's path, or "" when lame fails.
+std::string pulseMp3(int bpm, int seconds);
 // A file with the given bytes, in the fixture folder.
 std::string fixtureFile(const char* name, const std::string& bytes);
 std::string fixtureDir();

@@ -51,21 +51,6 @@ std::string probe(const std::string& file, const char* stream, const char* field
     return trimmed(out);
 }
 
-// The video stream's per-frame checksums, without the header lines.
-std::string videoChecksums(const std::string& file) {
-    std::string out;
-    e2e::runCommand({"ffmpeg", "-v", "error", "-i", file, "-map", "0:v:0", "-f", "framemd5", "-"}, &out, 120);
-    std::string lines;
-    size_t at = 0;
-    while (at < out.size()) {
-        size_t end = out.find('\n', at);
-        if (end == std::string::npos) end = out.size();
-        if (out[at] != '#') lines += out.substr(at, end - at + 1);
-        at = end + 1;
-    }
-    return lines;
-}
-
 // Frame n of the video as RGB bytes, top row first.
 std::string decodedFrame(const std::string& file, int n) {
     std::string out;
@@ -161,11 +146,11 @@ TEST_F(Capture, IsAnOrdinaryVideoAsLongAsThePlayerPlays) {
 }
 
 TEST_F(Capture, ASecondCaptureGivesTheSameFrames) {
-    std::string first = videoChecksums(s->path("out.mp4"));
+    std::string first = e2e::decodedChecksums(s->path("out.mp4"), "0:v:0");
     ASSERT_FALSE(first.empty());
     Program again(*x, *s, {"-capture", "again.mp4", "-size", "320x180", "-fps", "5"});
     ASSERT_EQ(again.waitForExit(kCaptureBound), 0) << again.errors();
-    EXPECT_EQ(videoChecksums(s->path("again.mp4")), first);
+    EXPECT_EQ(e2e::decodedChecksums(s->path("again.mp4"), "0:v:0"), first);
 }
 
 // The player's own start-up and renderer draw frames 6, 7 and 8's times in

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/capture.h"
-#include "app/capture_options.h"
+#include "capture/capture_options.h"
+#include "capture/frame_times.h"
 #include "common/error_text.h"
 #include "platform/video_pipe.h"
 
@@ -79,6 +79,34 @@ TEST(CaptureOptions, ReadsTheStretchToCapture) {
     }
 }
 
+// The options of a capture made in parts.
+TEST(CaptureOptions, ReadsThePartsOfACapture) {
+    struct Case {
+        std::vector<const char*> words;
+        int first, last;
+        bool lossless, frameCountOnly;
+        std::string joinList;
+    } cases[] = {
+        {{"-capture", "a.mp4"}, 0, -1, false, false, ""},
+        {{"-capture", "p.mkv", "-lossless", "-frames", "120-239"}, 120, 239, true, false, ""},
+        {{"-frames", "7-7", "-capture", "p.mkv"}, 7, 7, false, false, ""},
+        {{"-capture", "a.mp4", "-frames", "0-20736000"}, 0, 20736000, false, false, ""},
+        {{"-capture", "a.mp4", "-join", "parts/list.txt", "-frame-count"}, 0, -1, false, true, "parts/list.txt"},
+        // A value is a value: a list may be called "-lossless".
+        {{"-capture", "a.mp4", "-join", "-lossless"}, 0, -1, false, false, "-lossless"},
+    };
+    for (const Case& c : cases) {
+        Parsed parsed = parse(c.words);
+        SCOPED_TRACE(c.words.back());
+        EXPECT_EQ(parsed.result, 1) << parsed.error;
+        EXPECT_EQ(parsed.options.firstFrame, c.first);
+        EXPECT_EQ(parsed.options.lastFrame, c.last);
+        EXPECT_EQ(parsed.options.lossless, c.lossless);
+        EXPECT_EQ(parsed.options.frameCountOnly, c.frameCountOnly);
+        EXPECT_EQ(parsed.options.joinList, c.joinList);
+    }
+}
+
 TEST(CaptureOptions, WithoutCaptureTheLineIsThePlayers) {
     const std::vector<const char*> lines[] = {
         {}, {"-loop"}, {"-editor", "-fps", "5"}, {"-size", "320x180"}, {"-capturex", "a.mp4"}, {"x-capture"},
@@ -125,6 +153,15 @@ TEST(CaptureOptions, RefusesBadValuesAndTheModes) {
         {{"-capture", "a.mp4", "-from", "10", "-to", "10"}, "-to (10 s) must come after -from (10 s)"},
         {{"-capture", "a.mp4", "-from", "10", "-to", "9.5"}, "must come after -from"},
         {{"-capture", "a.mp4", "-to", "0"}, "must come after -from"},
+        {{"-capture", "a.mp4", "-frames", "5"}, "-frames takes FIRST-LAST"},
+        {{"-capture", "a.mp4", "-frames", "9-5"}, "-frames takes FIRST-LAST"},
+        {{"-capture", "a.mp4", "-frames", "-5"}, "-frames takes FIRST-LAST"},
+        {{"-capture", "a.mp4", "-frames", "1-2-3"}, "-frames takes FIRST-LAST"},
+        {{"-capture", "a.mp4", "-frames", "0-20736001"}, "-frames takes FIRST-LAST"},
+        {{"-capture", "a.mp4", "-join"}, "-join needs a value"},
+        {{"-capture", "a.mp4", "-join", ""}, "-join needs the name of a list"},
+        {{"-capture", "a.mp4", "-join", "l.txt", "-lossless"}, "-lossless does not go with it"},
+        {{"-capture", "a.mp4", "-join", "l.txt", "-frames", "0-9"}, "-frames does not go with it"},
     };
     for (const Case& c : cases) {
         Parsed parsed = parse(c.words);
@@ -158,6 +195,22 @@ TEST(CaptureFrameCount, EndsWhereThePlayerQuits) {
     }
 }
 
+// "-frames FIRST-LAST" draws that part of the stretch, which it must lie in.
+TEST(CaptureFrameCount, APartOfTheStretch) {
+    struct Case {
+        int first, last, total, frames;
+    } cases[] = {
+        {0, -1, 100, 100}, {40, -1, 100, 60}, {0, 0, 100, 1}, {20, 39, 100, 20}, {99, 99, 100, 1},
+        {0, 100, 100, -1}, {100, -1, 100, -1}, {120, 239, 100, -1},
+    };
+    for (const Case& c : cases) {
+        CaptureOptions options = {"a.mkv", 60, 320, 180};
+        options.firstFrame = c.first;
+        options.lastFrame = c.last;
+        EXPECT_EQ(capturePartFrames(options, c.total), c.frames) << c.first << "-" << c.last << " of " << c.total;
+    }
+}
+
 // From `from`, frame i is at from + i / fps; frames stop before `to`, and at
 // the player's end whichever comes first; the first frame is always drawn.
 TEST(CaptureFrameCount, TheStretchFromAndTo) {
@@ -187,15 +240,19 @@ TEST(CaptureFrameCount, TheStretchFromAndTo) {
 TEST(VideoTemporaryPath, BesideTheOutputHiddenAndNeverAnOption) {
     struct Case {
         const char* output;
+        int attempt;
         const char* temporary;
     } cases[] = {
-        {"out.mp4", "./.out.mp4.42.part"},
-        {"-out.mp4", "./.-out.mp4.42.part"},
-        {"videos/out.mp4", "videos/.out.mp4.42.part"},
-        {"/tmp/a b/out.mp4", "/tmp/a b/.out.mp4.42.part"},
-        {"/out.mp4", "/.out.mp4.42.part"},
+        {"out.mp4", 1, "./.out.mp4.42.part"},
+        {"-out.mp4", 1, "./.-out.mp4.42.part"},
+        {"videos/out.mp4", 1, "videos/.out.mp4.42.part"},
+        {"/tmp/a b/out.mp4", 1, "/tmp/a b/.out.mp4.42.part"},
+        {"/out.mp4", 1, "/.out.mp4.42.part"},
+        // the next names, when the first is taken
+        {"out.mp4", 2, "./.out.mp4.42-2.part"},
+        {"videos/out.mp4", 17, "videos/.out.mp4.42-17.part"},
     };
-    for (const Case& c : cases) EXPECT_EQ(videoTemporaryPath(c.output, 42), c.temporary);
+    for (const Case& c : cases) EXPECT_EQ(videoTemporaryPath(c.output, 42, c.attempt), c.temporary);
 }
 
 }  // namespace

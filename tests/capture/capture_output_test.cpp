@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/capture_output.h"
+#include "capture/capture_output.h"
 #include "common/error_text.h"
 #include "platform/file_identity.h"
 #include "harness.h"

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +158,112 @@ TEST(VideoPipe, SetAsideKeepsTheOutputAndEveryTakenName) {
     EXPECT_EQ(s.read("out.partial.mp4"), "an earlier partial video");
     EXPECT_EQ(without(s.list(), "out.partial-2.mp4"), before) << "no temporary file is left";
     EXPECT_EQ(streamField(s.path("out.partial-2.mp4"), "v:0", "nb_read_frames"), "5");
+}
+
+// Frames written in lossless parts and joined make the very video the same
+// frames make in one pipe: the same decoded pictures and the same sound. The
+// parts themselves hold the frames exactly, the right way up.
+TEST(VideoPipe, LosslessPartsJoinedMakeTheVideoTheFramesMakeInOne) {
+    e2e::Scratch s(2.0);
+    ASSERT_TRUE(s.ok()) << s.error();
+    ASSERT_EQ(chdir(s.dir().c_str()), 0);
+    signal(SIGPIPE, SIG_IGN);
+    uint32_t state = 7;
+    std::vector<std::vector<unsigned char>> frames;
+    for (int k = 0; k < 9; ++k) frames.push_back(noiseFrame(&state, kSize));
+    ErrorText error = "";
+    auto writeVideo = [&](VideoPipeSettings settings, int first, int count) {
+        VideoPipe pipe;
+        ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
+        for (int k = first; k < first + count; ++k)
+            ASSERT_EQ(writeVideoFrame(&pipe, frames[k].data(), frames[k].size()), 0);
+        ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+    };
+    writeVideo({kSize, kSize, 10, "music.mp3", "one.mp4"}, 0, 9);
+    const int parts[][2] = {{0, 4}, {4, 1}, {5, 4}};
+    std::string list;
+    for (int p = 0; p < 3; ++p) {
+        VideoPipeSettings settings = {kSize, kSize, 10, "music.mp3", "part" + std::to_string(p) + ".mkv"};
+        settings.lossless = true;
+        writeVideo(settings, parts[p][0], parts[p][1]);
+        list += "file 'part" + std::to_string(p) + ".mkv'\n";
+    }
+    s.write("parts.txt", list);
+    VideoPipeSettings join = {kSize, kSize, 10, "music.mp3", "joined.mp4"};
+    join.partsList = "parts.txt";
+    VideoPipe pipe;
+    ASSERT_EQ(openVideoPipe(&pipe, join, error, sizeof error), 0) << error;
+    ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+
+    const std::string video = e2e::decodedChecksums("one.mp4", "0:v:0");
+    ASSERT_EQ(std::count(video.begin(), video.end(), '\n'), 9);
+    EXPECT_EQ(e2e::decodedChecksums("joined.mp4", "0:v:0"), video);
+    EXPECT_EQ(e2e::decodedChecksums("joined.mp4", "0:a:0"), e2e::decodedChecksums("one.mp4", "0:a:0"));
+    EXPECT_EQ(streamField(s.path("part0.mkv"), "v:0", "codec_name"), "ffv1");
+    EXPECT_EQ(streamField(s.path("part0.mkv"), "a", "codec_name"), "") << "a part has no sound";
+    std::string decoded;
+    ASSERT_EQ(e2e::runCommand({"ffmpeg", "-v", "error", "-i", "part2.mkv", "-f", "rawvideo", "-pix_fmt", "rgba", "-"},
+                              &decoded),
+              0);
+    ASSERT_EQ(decoded.size(), frames[5].size() * 4);
+    const size_t row = (size_t)kSize * 4;
+    for (int k = 0; k < 4; ++k) {
+        for (int y = 0; y < kSize; ++y) {
+            // The part's top row is the frame's last row in memory.
+            const unsigned char* got = (const unsigned char*)decoded.data() + (size_t)k * frames[5].size() + y * row;
+            const unsigned char* drawn = frames[5 + k].data() + (size_t)(kSize - 1 - y) * row;
+            ASSERT_TRUE(std::equal(got, got + row, drawn)) << "frame " << 5 + k << " row " << y;
+        }
+    }
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+// Whatever stands at the temporary file's name in a shared folder (a link
+// to someone's file, a dangling link, a file) is passed over and left as it
+// was: the video is made under the next free name and nothing is written
+// through a link.
+TEST(VideoPipe, ANamePlantedAtTheTemporaryFileIsPassedOverAndLeftAlone) {
+    enum class Planted { LinkToAFile, DanglingLink, File };
+    const Planted cases[] = {Planted::LinkToAFile, Planted::DanglingLink, Planted::File};
+    signal(SIGPIPE, SIG_IGN);
+    for (Planted planted : cases) {
+        SCOPED_TRACE((int)planted);
+        e2e::Scratch s(2.0);
+        ASSERT_TRUE(s.ok()) << s.error();
+        ASSERT_EQ(chdir(s.dir().c_str()), 0);
+        s.write("victim.txt", "someone's file");
+        const std::string name = videoTemporaryPath("out.mp4", (int)getpid());
+        int made = 0;
+        if (planted == Planted::LinkToAFile) made = symlink(s.path("victim.txt").c_str(), name.c_str());
+        if (planted == Planted::DanglingLink) made = symlink(s.path("created.txt").c_str(), name.c_str());
+        if (planted == Planted::File) s.write(name, "a file at the name");
+        ASSERT_EQ(made, 0);
+        const std::vector<std::string> before = s.list();
+
+        VideoPipeSettings settings = {kSize, kSize, 10, "music.mp3", "out.mp4"};
+        VideoPipe pipe;
+        ErrorText error = "";
+        ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
+        EXPECT_NE(pipe.temporaryPath, name);
+        for (int k = 0; k < 5; ++k) {
+            std::vector<unsigned char> frame = patternFrame(k);
+            ASSERT_EQ(writeVideoFrame(&pipe, frame.data(), frame.size()), 0) << "frame " << k;
+        }
+        EXPECT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+
+        EXPECT_TRUE(s.read("victim.txt") == "someone's file") << "the linked file was written";
+        EXPECT_FALSE(s.exists("created.txt")) << "a file was made through the dangling link";
+        char target[4096] = "";
+        ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
+        if (planted == Planted::File) {
+            EXPECT_EQ(s.read(name), "a file at the name");
+        } else {
+            EXPECT_GT(length, 0) << "the planted link is gone";
+        }
+        EXPECT_EQ(without(s.list(), "out.mp4"), before) << "nothing else new, no temporary file left";
+        EXPECT_EQ(streamField(s.path("out.mp4"), "v:0", "nb_read_frames"), "5");
+        ASSERT_EQ(chdir("/"), 0);
+    }
 }
 
 // Loudness (root mean square, 0 to 1) of the first `seconds` of a file's sound.

@@ -13,6 +13,7 @@
 
 #include "arrangement.h"
 #include "timeline/script_file.h"
+#include "timeline/tempo_file.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -135,4 +136,15 @@ TEST(GeneratedFiles, CreditsAreLetteringOnTransparentAndTheVignetteDarkensOutwar
         EXPECT_GE(vignette.at(i, i)[0], vignette.at(i + 1, i + 1)[0]) << "diagonal " << i;
         EXPECT_EQ(vignette.at(i, i)[3], 255);
     }
+}
+
+// The tempo the demo ships is the one the synthesiser plays.
+TEST(GeneratedFiles, TheShippedTempoIsThePieces)
+{
+    Tempo tempo;
+    std::string why;
+    ASSERT_EQ(readTempoFile(DEMO_DIR "/tempo.txt", kMusicSeconds, &tempo, &why), 1) << why;
+    EXPECT_EQ(tempo.bpm, kTempoBpm);
+    EXPECT_EQ(tempo.offset, 0.0) << "bar 0 of the score starts the music";
+    EXPECT_EQ(tempo.beatsPerBar, (int)(kBarSeconds / kBeatSeconds));
 }

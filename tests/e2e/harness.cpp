@@ -420,11 +420,13 @@ Scratch::Scratch(double musicSeconds, bool copyDemoScript) {
     dir_ = root_ + "/work";
     std::error_code ec;
     fs::create_directories(dir_, ec);
-    // What the program reads at run time; what a run of the demo leaves behind is not copied.
+    // What the program reads at run time; what a run of the demo leaves behind
+    // is not copied, nor the tempo (its grid would snap every drag): a test
+    // that wants one writes it.
     for (const fs::directory_entry& entry : fs::directory_iterator(demoDir(), ec)) {
         std::string leaf = entry.path().filename().string();
         if (leaf == "music.mp3" || leaf == "script.autosave.txt" || leaf == "imgui.ini" ||
-            leaf == "script.autosave.txt.lock")
+            leaf == "script.autosave.txt.lock" || leaf == "tempo.txt")
             continue;
         if (leaf == "script.txt" && !copyDemoScript) continue;
         fs::copy(entry.path(), dir_ + "/" + leaf, fs::copy_options::recursive, ec);
@@ -557,6 +559,20 @@ std::vector<float> scriptTimes(const std::string& text) {
         times.push_back(fields[0]);
     }
     return times;
+}
+
+std::string decodedChecksums(const std::string& file, const std::string& stream) {
+    std::string out;
+    runCommand({"ffmpeg", "-v", "error", "-i", file, "-map", stream, "-f", "framemd5", "-"}, &out, 120);
+    std::string lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        if (out[at] != '#') lines += out.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace e2e

@@ -196,4 +196,9 @@ std::string scriptText(const std::vector<float>& times, float value = 0.5f);
 // The keyframe times of a script file's text (its count line first); empty when unreadable.
 std::vector<float> scriptTimes(const std::string& text);
 
+// One line per decoded frame of a video file's stream ("0:v:0", "0:a:0"):
+// its times and checksum, as ffmpeg's framemd5 gives them, headers left out.
+// Equal texts: the same pictures (or sound) at the same times.
+std::string decodedChecksums(const std::string& file, const std::string& stream);
+
 }  // namespace e2e

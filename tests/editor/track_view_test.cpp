@@ -106,7 +106,9 @@ TEST(TrackView, RulerStepsAndLabelsFollowTheZoom) {
         {0.005, 12.5, 0.5, "12.5 s"},
         {0.001, 12.25, 0.1, "12.2 s"},  // the narrowest zoom
         {0.0001, 1.25, 0.01, "1.25 s"},
-        {100.0, 600.0, 600.0, "10:00"},  // beyond the set: its largest step
+        {45.0, 3600.0, 3600.0, "60:00"},       // an hour a label
+        {100.0, 10000.0, 10000.0, "166:40"},  // beyond: 1, 2, 5 times a power of ten
+        {1e30 / 1920, 1e30, 5e28, "1e+30 s"},  // far times in six digits
     };
     for (const RulerCase& c : cases) {
         double step = rulerStep(c.secondsPerPixel, 80.0);

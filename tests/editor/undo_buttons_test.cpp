@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/playback_clock.h"
+#include "offscreen_interface.h"
 #include "editor/undo_buttons.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/timeline.h"
@@ -38,11 +39,7 @@ int strongestAlpha(const ImDrawData* data, const Rect& r) {
 
 // One editor frame: the buttons in a window, then the main loop's observation.
 Shown frame(ImVec2 pointer, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(640, 480);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = pointer;
-    io.MouseDown[0] = down;
+    feedOffscreenInput(ImVec2(640, 480), pointer, down);
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(300, 100));
@@ -75,12 +72,7 @@ bool greyed(int alpha) { return alpha < 200; }  // the label alone is drawn at 2
 class UndoButtons : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        createOffscreenInterface();
         playbackClock.editorMode = true;
         resetKeyframeHistory();
         timeLine.keyframes.assign(2, Keyframe{});

@@ -2,7 +2,9 @@
 // server, its four windows placed by an "imgui.ini" written before the start,
 // driven with the pointer the way a user works. What a test checks it reads
 // from the screen (slider grabs, colours) and from the files the program
-// writes ("script.txt" from Save, "script.autosave.txt" at the end).
+// writes ("script.txt" from Save, "script.autosave.txt" at the end). Tests
+// that need no music running pause it first with Space, so that the editor
+// answers in interface frames and draws the cloud only when the keyframes change.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -75,7 +77,7 @@ TEST(EditorKeyframes, AddOnTheDefaultListAndDeleteOnTheFirst) {
     EditorRun run(3.0);
     const std::string demoScript = run.s.read("script.txt");
     std::string why;
-    ASSERT_TRUE(run.start("", &why)) << why;
+    ASSERT_TRUE(run.startPaused("", &why)) << why;
     EditorScreen& e = *run.e;
 
     Image shown = e.picture();
@@ -109,7 +111,7 @@ TEST(EditorKeyframes, AddOnTheDefaultListAndDeleteOnTheFirst) {
 TEST(EditorKeyframes, PreviousNextAndDeleteFollowTheSelection) {
     EditorRun run(3.0);
     std::string why;
-    ASSERT_TRUE(run.start(scriptOf({{0.0f, 0.1f}, {1.0f, 0.3f}, {2.0f, 0.6f}, {3.0f, 0.9f}}), &why)) << why;
+    ASSERT_TRUE(run.startPaused(scriptOf({{0.0f, 0.1f}, {1.0f, 0.3f}, {2.0f, 0.6f}, {3.0f, 0.9f}}), &why)) << why;
     EditorScreen& e = *run.e;
     std::vector<Rect> row = e.buttons(kKeyframeButtons);
     ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
@@ -146,13 +148,13 @@ TEST(EditorKeyframes, PreviousNextAndDeleteFollowTheSelection) {
 // "Save" writes "script.txt"; "Load" reads it back into the list and leaves
 // the selection where it was; dragging a keyframe value slider to the top
 // stores 1 in the selected keyframe, while dragging a current-values slider
-// changes nothing that lasts.
+// changes nothing that lasts. All of it paused.
 TEST(EditorKeyframes, SaveLoadAndValueSliders) {
     EditorRun run(3.0);
     const std::string demoScript = run.s.read("script.txt");
     std::string why;
     const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
-    ASSERT_TRUE(run.start(started, &why)) << why;
+    ASSERT_TRUE(run.startPaused(started, &why)) << why;
     EditorScreen& e = *run.e;
     std::vector<Rect> row = e.buttons(kKeyframeButtons);
     ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
@@ -182,10 +184,8 @@ TEST(EditorKeyframes, SaveLoadAndValueSliders) {
 
     // Paused at 0 the current values are keyframe 0's, 0.1. Current value 4
     // held at the top moves its own grab only, and only while held.
-    // Found before the click: in the frame Pause acts, Play shows below it and pushes the row down.
     std::vector<Rect> playRow = e.buttons(kPlaybackButtons);
     ASSERT_EQ(playRow.size(), (size_t)kPlaybackButtonCount);
-    ASSERT_TRUE(e.click(playRow[kPauseOrPlay], kFrameBound)) << e.why();
     ASSERT_TRUE(e.click(playRow[kRestart], kFrameBound)) << e.why();
     const Rect current4 = valueSlider(run.layout.currentValues, 4);
     EXPECT_NEAR(EditorScreen::valueOf(e.picture(), current4), 0.1f, kValueTolerance);
@@ -210,7 +210,7 @@ TEST(EditorKeyframes, SaveLoadAndValueSliders) {
 TEST(EditorKeyframes, IndexAndTimeSlidersMoveOnlyInteriorKeyframesWithinBounds) {
     EditorRun run(3.0);
     std::string why;
-    ASSERT_TRUE(run.start(scriptOf({{0.0f, 0.1f}, {1.0f, 0.3f}, {2.0f, 0.6f}, {3.0f, 0.9f}}), &why)) << why;
+    ASSERT_TRUE(run.startPaused(scriptOf({{0.0f, 0.1f}, {1.0f, 0.3f}, {2.0f, 0.6f}, {3.0f, 0.9f}}), &why)) << why;
     EditorScreen& e = *run.e;
     const Rect row = timelineRow(run.layout, kIndexSlider);
     const Rect index{row.x, row.y, (int)(run.layout.timeline.w * 0.65f), row.h};
@@ -250,7 +250,7 @@ TEST(EditorKeyframes, SaveAndLoadOnAFolderChangeNothingAndSaySo) {
     ASSERT_EQ(mkdir(run.s.path("script.txt").c_str(), 0755), 0);
     std::string why;
     const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
-    ASSERT_TRUE(run.start(started, &why)) << why;
+    ASSERT_TRUE(run.startPaused(started, &why)) << why;
     EditorScreen& e = *run.e;
     std::vector<Rect> row = e.buttons(kKeyframeButtons);
     ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
@@ -276,17 +276,31 @@ void pressKeys(EditorRun& run, const std::string& keys) {
     ASSERT_TRUE(run.x.key(keys));
 }
 
-// "Add Keyframe" then Ctrl+Z: the run ends with the list it started with.
-TEST(EditorUndo, AddThenCtrlZLeavesTheAutosaveAsItWas) {
+// "Add Keyframe" then Ctrl+Z gives back the list the run started with, as
+// "Save" shows; a value slider dragged to its top, then Ctrl+Z, shows the
+// value it had again; the run ends with the list it started with.
+TEST(EditorUndo, AddAndAValueDragEachUndoneByCtrlZ) {
     EditorRun run(3.0);
     std::string why;
     const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
-    ASSERT_TRUE(run.start(started, &why)) << why;
+    ASSERT_TRUE(run.startPaused(started, &why)) << why;
     EditorScreen& e = *run.e;
     std::vector<Rect> row = e.buttons(kKeyframeButtons);
     ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
     ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
     pressKeys(run, "ctrl+z");
+    ASSERT_TRUE(e.click(row[kSave], kFrameBound)) << e.why();
+    e2e::waitUntil([&] { return run.s.read("script.txt") == started; }, kFrameBound);
+    EXPECT_EQ(run.s.read("script.txt"), started) << "the add undone";
+
+    const Rect slider5 = valueSlider(run.layout.keyframeValues, 5);
+    auto atTop = [&](const Image& image) { return EditorScreen::valueOf(image, slider5) > 0.995f; };
+    ASSERT_TRUE(e.drag(slider5, shade::kFrameHovered, shade::kFrameActive, 0, -130, atTop, kFrameBound)) << e.why();
+    pressKeys(run, "ctrl+z");
+    auto backAtStart = [&](const Image& image) {
+        return std::fabs(EditorScreen::valueOf(image, slider5) - 0.2f) < kValueTolerance;
+    };
+    EXPECT_TRUE(e.waitForPicture(backAtStart, kFrameBound)) << "the slider shows the value again";
     quitWithEscape(run.x, *run.p, e);
     EXPECT_EQ(run.s.read("script.autosave.txt"), started);
 }
@@ -295,7 +309,7 @@ TEST(EditorUndo, AddThenCtrlZLeavesTheAutosaveAsItWas) {
 TEST(EditorUndo, AddAddUndoUndoRedoLeavesThreeKeyframes) {
     EditorRun run(3.0);
     std::string why;
-    ASSERT_TRUE(run.start("", &why)) << why;
+    ASSERT_TRUE(run.startPaused("", &why)) << why;
     EditorScreen& e = *run.e;
     std::vector<Rect> row = e.buttons(kKeyframeButtons);
     ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
@@ -310,25 +324,6 @@ TEST(EditorUndo, AddAddUndoUndoRedoLeavesThreeKeyframes) {
     const float length = times[2];
     EXPECT_EQ(autosave, scriptOf({{0.0f, 0.5f}, {length * 0.5f, 0.5f}, {length, 0.5f}}))
         << "the first add, between the two default keyframes";
-}
-
-// A value slider dragged to its top, then Ctrl+Z: the value it had.
-TEST(EditorUndo, ValueDragThenCtrlZRestoresTheValue) {
-    EditorRun run(3.0);
-    std::string why;
-    const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
-    ASSERT_TRUE(run.start(started, &why)) << why;
-    EditorScreen& e = *run.e;
-    const Rect slider5 = valueSlider(run.layout.keyframeValues, 5);
-    auto atTop = [&](const Image& image) { return EditorScreen::valueOf(image, slider5) > 0.995f; };
-    ASSERT_TRUE(e.drag(slider5, shade::kFrameHovered, shade::kFrameActive, 0, -130, atTop, kFrameBound)) << e.why();
-    pressKeys(run, "ctrl+z");
-    auto backAtStart = [&](const Image& image) {
-        return std::fabs(EditorScreen::valueOf(image, slider5) - 0.2f) < kValueTolerance;
-    };
-    EXPECT_TRUE(e.waitForPicture(backAtStart, kFrameBound)) << "the slider shows the value again";
-    quitWithEscape(run.x, *run.p, e);
-    EXPECT_EQ(run.s.read("script.autosave.txt"), started);
 }
 
 // ---- playback ----

@@ -26,31 +26,20 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// The bytes of `r` in a picture, row by row.
-std::vector<uint8_t> region(const Image& image, const Rect& r) {
-    std::vector<uint8_t> bytes;
-    for (int y = r.y; y < r.bottom() && y < image.height; ++y) {
-        const size_t from = ((size_t)y * image.width + r.x) * 3;
-        const size_t to = ((size_t)y * image.width + std::min(r.right(), image.width)) * 3;
-        bytes.insert(bytes.end(), image.rgb.begin() + from, image.rgb.begin() + to);
-    }
-    return bytes;
-}
-
 // Waits until `r` shows something else than `before`; seconds taken, or -1.
 double secondsUntilChanged(EditorScreen& e, const Rect& r, const std::vector<uint8_t>& before, double start) {
     const bool changed =
-        e.waitForPicture([&](const Image& i) { return region(i, r) != before; }, kFrameBound);
+        e.waitForPicture([&](const Image& i) { return regionBytes(i, r) != before; }, kFrameBound);
     return changed ? now() - start : -1.0;
 }
 
 // The median time between preview changes while the music plays: one full frame each.
 double fullFrameSeconds(EditorScreen& e, const Rect& preview) {
     std::vector<double> gaps;
-    std::vector<uint8_t> shown = region(e.picture(), preview);
+    std::vector<uint8_t> shown = regionBytes(e.picture(), preview);
     if (secondsUntilChanged(e, preview, shown, now()) < 0) return -1.0;
     for (int i = 0; i < 5; ++i) {
-        shown = region(e.picture(), preview);
+        shown = regionBytes(e.picture(), preview);
         const double start = now();
         const double gap = secondsUntilChanged(e, preview, shown, start);
         if (gap < 0) return -1.0;
@@ -81,7 +70,8 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     ASSERT_TRUE(x.ok()) << x.error();
     ASSERT_TRUE(s.ok()) << s.error();
     const Layout layout = compactLayout();
-    s.write("imgui.ini", iniText(layout));
+    // Quality Full: the frames measured while the music plays are full ones.
+    s.write("imgui.ini", iniText(layout) + kFullQualityIni);
     // Every keyframe its own values, so the cloud changes as the music plays.
     s.write("script.autosave.txt", scriptOf({{0.0f, 0.2f}, {1.0f, 0.7f}, {2.0f, 0.4f}, {3.0f, 0.9f}}));
     e2e::Program p(x, s, {"-editor"});
@@ -105,7 +95,7 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     ASSERT_TRUE(e.waitForColour(next.x + 2, next.y + 1, shade::kButtonHovered, kFrameBound));
     ASSERT_TRUE(x.buttonDown());
     ASSERT_TRUE(e.waitForColour(next.x + 2, next.y + 1, shade::kButtonActive, kFrameBound));
-    const std::vector<uint8_t> before = region(e.picture(), index);
+    const std::vector<uint8_t> before = regionBytes(e.picture(), index);
     ASSERT_TRUE(x.buttonUp());
     const double answer = secondsUntilChanged(e, index, before, now());
     ASSERT_GT(answer, 0.0) << "the index slider never changed";
@@ -121,15 +111,6 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     ASSERT_TRUE(x.focus(e.window()));
     ASSERT_TRUE(x.key("Escape"));
     EXPECT_EQ(p.waitForExit(kFrameBound), 0) << p.errors();
-}
-
-// The "draft" mark: its amber letters over a dark patch at the preview's top-left corner.
-bool draftMarkShown(const Image& image, const Rect& preview) {
-    const Colour letters = {255, 210, 90};
-    int seen = 0;
-    for (int y = preview.y + 2; y < preview.y + 30; ++y)
-        for (int x = preview.x + 2; x < preview.x + 70; ++x) seen += near(image.at(x, y), letters, 40);
-    return seen >= 8;
 }
 
 // While a keyframe value is dragged the preview shows the draft and its mark;

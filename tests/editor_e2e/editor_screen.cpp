@@ -140,6 +140,8 @@ Layout firstRunLayout() {
     return layout;
 }
 
+const char* const kFullQualityIni = "[Editor][Preview]\nQuality=Full\n\n";
+
 std::string iniText(const Layout& layout) {
     struct Entry {
         const char* name;
@@ -207,7 +209,7 @@ Rect previewImage(const Rect& window) {
     return r;
 }
 
-// The Track Window's rows under its top row of buttons: ruler 20, lane 16, then the body.
+// The Track Window's rows under its row of controls and its status line: ruler 20, lane 16, then the body.
 const int kTrackRulerHeight = 20;
 const int kTrackLaneHeight = 16;
 const int kTrackMinBody = 40;
@@ -216,7 +218,7 @@ TrackParts trackParts(const Layout& layout) {
     const Rect& w = layout.track;
     const int x = w.x + kPadding;
     const int width = w.w - 2 * kPadding;
-    const int rulerY = w.y + kContentTop + kRowStep;
+    const int rulerY = w.y + kContentTop + 2 * kRowStep;
     TrackParts parts;
     parts.ruler = {x, rulerY, width, kTrackRulerHeight};
     parts.lane = {x, rulerY + kTrackRulerHeight, width, kTrackLaneHeight};
@@ -238,6 +240,24 @@ bool playheadNear(const e2e::Image& image, int x, int y) {
     for (int dx = -1; dx <= 1; ++dx)
         if (near(image.at(x + dx, y), shade::kPlayhead, 16)) return true;
     return false;
+}
+
+std::vector<uint8_t> regionBytes(const e2e::Image& image, const Rect& r) {
+    std::vector<uint8_t> bytes;
+    for (int y = std::max(r.y, 0); y < r.bottom() && y < image.height; ++y) {
+        const size_t from = ((size_t)y * image.width + r.x) * 3;
+        const size_t to = ((size_t)y * image.width + std::min(r.right(), image.width)) * 3;
+        bytes.insert(bytes.end(), image.rgb.begin() + from, image.rgb.begin() + to);
+    }
+    return bytes;
+}
+
+bool draftMarkShown(const e2e::Image& image, const Rect& preview) {
+    const Colour letters = {255, 210, 90};
+    int seen = 0;
+    for (int y = preview.y + 2; y < preview.y + 30; ++y)
+        for (int x = preview.x + 2; x < preview.x + 110; ++x) seen += near(image.at(x, y), letters, 40);
+    return seen >= 8;
 }
 
 std::string scriptOf(const std::vector<Key>& keys) { return scriptOf(keys, {}); }
@@ -508,6 +528,15 @@ bool EditorRun::start(const std::string& autosave, std::string* why, double time
     e.reset(new EditorScreen(x, *p, layout));
     if (!e->start(timeoutSeconds)) {
         *why = e->why();
+        return false;
+    }
+    return true;
+}
+
+bool EditorRun::startPaused(const std::string& autosave, std::string* why) {
+    if (!start(autosave, why)) return false;
+    if (!x.focus(e->window()) || !x.key("space")) {
+        *why = "cannot press Space in the editor";
         return false;
     }
     return true;

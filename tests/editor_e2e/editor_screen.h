@@ -99,6 +99,9 @@ std::vector<NamedWindow> windowsOf(const Layout& layout);
 std::string placementText(const NamedWindow& window);
 // A title bar's colour, the window focused or not.
 bool isTitle(const e2e::Image::Pixel& pixel);
+// The "imgui.ini" entry that sets the preview's quality to Full: every frame
+// drawn whole, also while the music plays (the default, Auto, drafts then).
+extern const char* const kFullQualityIni;
 
 // The rows of "Timeline Window".
 enum TimelineRow { kPlaybackSlider = 0, kPlaybackButtons, kIndexSlider, kKeyframeTimeSlider, kKeyframeButtons };
@@ -128,6 +131,11 @@ int markerProbeX(int markerX);
 int markerProbeY(const Layout& layout);
 // The playhead's 2-pixel line crosses row y within a pixel of column x.
 bool playheadNear(const e2e::Image& image, int x, int y);
+
+// The bytes of `r` in a picture, row by row (cut at the picture's edges).
+std::vector<uint8_t> regionBytes(const e2e::Image& image, const Rect& r);
+// The preview's "draft" mark ("draft 1/16"): its amber letters at the image's top-left corner.
+bool draftMarkShown(const e2e::Image& image, const Rect& previewImage);
 
 // A script file's text with one value for all 18 values of each keyframe.
 struct Key {
@@ -226,6 +234,10 @@ struct EditorRun {
 
     // Starts the program and waits for its interface; the test asserts on the result.
     bool start(const std::string& autosave, std::string* why, double timeoutSeconds = 120);
+    // The same, then pauses the music with Space. A test that needs no music
+    // running then works in the interface frames of a paused editor, which
+    // draws the cloud again only when the keyframes change.
+    bool startPaused(const std::string& autosave, std::string* why);
 };
 
 }  // namespace editor_e2e

@@ -119,7 +119,8 @@ TEST(EditorLiveReload, SavedShadersAndImagesShowWithoutARestart) {
     s.write("shaders/SimpleTexture.flsl", kWhiteOverlay);
     s.write("textures/code.png", magenta);
     const Layout layout = compactLayout();
-    s.write("imgui.ini", iniText(layout));
+    // Full: the frames drawn while the music plays are whole, so the grid fills the preview.
+    s.write("imgui.ini", iniText(layout) + kFullQualityIni);
 
     Program p(x, s, {"-editor"});
     EditorScreen e(x, p, layout);

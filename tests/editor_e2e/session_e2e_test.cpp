@@ -59,7 +59,7 @@ TEST(SessionEnd, EveryEndAfterAnEditWritesTheEditToTheAutosave) {
         SCOPED_TRACE(c.name);
         EditorRun run(3.0);
         std::string why;
-        ASSERT_TRUE(run.start("", &why)) << why;
+        ASSERT_TRUE(run.startPaused("", &why)) << why;
         EditorScreen& e = *run.e;
         std::vector<Rect> row = e.buttons(kKeyframeButtons);
         ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);

@@ -137,8 +137,10 @@ float keyframeValueShown(TrackRun& run) {
 
 // A click on a marker selects its keyframe through the track's own
 // selection: the marker turns to the selected colour and the keyframe-values
-// window shows that keyframe's values.
-TEST(TrackWindow, ClickingAMarkerSelectsItsKeyframe) {
+// window shows that keyframe's values. Then a click on the ruler moves the
+// playback time there at once, as the timeline window's playback slider shows.
+// Neither changes the keyframes, so one session does both.
+TEST(TrackWindow, ClickingAMarkerSelectsItsKeyframeAndTheRulerSeeks) {
     TrackRun run;
     std::string why;
     ASSERT_TRUE(run.start(&why)) << why;
@@ -159,6 +161,22 @@ TEST(TrackWindow, ClickingAMarkerSelectsItsKeyframe) {
         ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
         ASSERT_TRUE(run.markerShows(step.at, shade::kMarkerSelected)) << step.at << " s: " << run.e->why();
         EXPECT_NEAR(keyframeValueShown(run), step.value, 0.02f) << "the keyframe at " << step.at << " s";
+    }
+
+    const TrackParts parts = trackParts(run.layout);
+    const Rect playback = fullWidthSlider(run.layout, kPlaybackSlider);
+    // The slider spans the music (10 s), the track 12 s.
+    auto shownTime = [&](const Image& image) { return EditorScreen::fractionOf(image, playback) * kMusicSeconds; };
+    for (double at : {8.0, 1.5}) {
+        ASSERT_TRUE(run.e->pointTo(run.markerX(at), parts.ruler.centreY()));
+        ASSERT_TRUE(run.x.buttonDown());
+        ASSERT_TRUE(run.x.buttonUp());
+        Image last;
+        EXPECT_TRUE(run.e->waitForPicture([&](const Image& i) { return std::fabs(shownTime(i) - at) < 0.1; },
+                                          kFrameBound, &last))
+            << "the playback slider shows " << shownTime(last) << " s, not " << at;
+        EXPECT_TRUE(playheadNear(last, run.markerX(at), parts.body.y + 30))
+            << "the playhead: " << describe(last.at(run.markerX(at), parts.body.y + 30));
     }
     run.quit();
 }
@@ -229,31 +247,6 @@ TEST(TrackWindow, DoubleClickAddsAKeyframeWithTheInterpolatedValues) {
         EXPECT_GE(saved[j], std::min(early[j], late[j]) - 1e-5f) << "value " << j;
         EXPECT_LE(saved[j], std::max(early[j], late[j]) + 1e-5f) << "value " << j;
     }
-}
-
-// A click on the ruler moves the playback time there at once, as the
-// timeline window's playback slider shows.
-TEST(TrackWindow, ClickingTheRulerSeeks) {
-    TrackRun run;
-    std::string why;
-    ASSERT_TRUE(run.start(&why)) << why;
-    const TrackParts parts = trackParts(run.layout);
-    const Rect playback = fullWidthSlider(run.layout, kPlaybackSlider);
-    // The slider spans the music (10 s), the track 12 s.
-    auto shownTime = [&](const Image& image) { return EditorScreen::fractionOf(image, playback) * kMusicSeconds; };
-
-    for (double at : {8.0, 1.5}) {
-        ASSERT_TRUE(run.e->pointTo(run.markerX(at), parts.ruler.centreY()));
-        ASSERT_TRUE(run.x.buttonDown());
-        ASSERT_TRUE(run.x.buttonUp());
-        Image last;
-        EXPECT_TRUE(run.e->waitForPicture([&](const Image& i) { return std::fabs(shownTime(i) - at) < 0.1; },
-                                          kFrameBound, &last))
-            << "the playback slider shows " << shownTime(last) << " s, not " << at;
-        EXPECT_TRUE(playheadNear(last, run.markerX(at), parts.body.y + 30))
-            << "the playhead: " << describe(last.at(run.markerX(at), parts.body.y + 30));
-    }
-    run.quit();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "server_skip.h"  // SKIP_WITHOUT_SERVER_UNLESS_CI
+
 // A child process; its standard output comes back through a pipe when asked.
 class ChildProcess {
 public:
@@ -47,14 +49,6 @@ private:
     ChildProcess server_;
     std::string display_;
 };
-
-// For a test whose server would not start: skipped on a developer's machine,
-// a failure when CI is set, so a green CI run never hides untested MIDI.
-#define SKIP_WITHOUT_SERVER_UNLESS_CI(why)                                        \
-    do {                                                                          \
-        if (std::getenv("CI")) GTEST_FAIL() << (why) << " (CI is set: no skipping)"; \
-        GTEST_SKIP() << (why);                                                    \
-    } while (0)
 
 // `jackd -d dummy` under a private name; sets JACK_DEFAULT_SERVER so that this
 // process and its children use it. start is false (reason in `error`) where

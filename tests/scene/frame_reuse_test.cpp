@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "scene/frame_renderer.h"
 #include "scene/frame_reuse.h"
 #include "scene_gl.h"
+#include "timeline/script_file.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -88,17 +90,21 @@ void setMovingKeyframes() {
     currentKeyframe = 0;
 }
 
-// One frame as the main loop presents it; the back buffer then goes "undefined",
-// as after a swap: it is painted over.
+// One frame as the main loop presents it, with what the loop asks of it; the
+// back buffer then goes "undefined", as after a swap: it is painted over.
 struct Step {
     double t;
+    FrameQuality quality;
+    bool playing;
     bool dragging;
     FrameDraw expected;
 };
 
-FrameDraw present(const Step& s, bool paused) {
+const FrameQuality Auto = FrameQuality::Auto, Full = FrameQuality::Full, Draft = FrameQuality::Draft;
+
+FrameDraw present(const Step& s) {
     playbackClock.currentTime = s.t;
-    return presentFrame((float)s.t, s.dragging, paused);
+    return presentFrame((float)s.t, FrameRequest{s.quality, s.playing, s.dragging});
 }
 
 void spoilBackBuffer() {
@@ -111,24 +117,34 @@ const char* nameOf(FrameDraw d) { return d == FrameDraw::Full ? "Full" : d == Fr
 struct Sequence {
     const char* rule;
     bool editor;
-    bool paused;
     std::vector<Step> steps;
 };
 
 const Sequence kSequences[] = {
-    {"editor, paused: the second frame is the first one's target", true, true,
-     {{4.0, false, FrameDraw::Full}, {4.0, false, FrameDraw::Reuse}}},
-    {"editor: a drag drafts, the release draws in full", true, true,
-     {{4.0, false, FrameDraw::Full}, {6.0, true, FrameDraw::Draft}, {8.0, true, FrameDraw::Draft},
-      {8.0, false, FrameDraw::Full}}},
-    {"editor: held still after a drag, then released", true, true,
-     {{4.0, false, FrameDraw::Full}, {9.0, true, FrameDraw::Draft}, {9.0, true, FrameDraw::Reuse},
-      {9.0, false, FrameDraw::Full}, {9.0, false, FrameDraw::Reuse}}},
-    {"player, paused: the kept copy is put back after each swap", false, true,
-     {{5.0, false, FrameDraw::Full}, {5.0, false, FrameDraw::Reuse}, {5.0, false, FrameDraw::Reuse}}},
-    {"player, playing: nothing is kept, the frame is drawn again", false, false,
-     {{5.0, false, FrameDraw::Full}, {5.0, false, FrameDraw::Full}}},
-    {"player never drafts", false, true, {{5.0, false, FrameDraw::Full}, {7.0, true, FrameDraw::Full}}},
+    {"editor, paused: the second frame is the first one's target", true,
+     {{4.0, Auto, false, false, FrameDraw::Full}, {4.0, Auto, false, false, FrameDraw::Reuse}}},
+    {"editor: a drag drafts, the release draws in full", true,
+     {{4.0, Auto, false, false, FrameDraw::Full}, {6.0, Auto, false, true, FrameDraw::Draft},
+      {8.0, Auto, false, true, FrameDraw::Draft}, {8.0, Auto, false, false, FrameDraw::Full}}},
+    {"editor: held still after a drag, then released", true,
+     {{4.0, Auto, false, false, FrameDraw::Full}, {9.0, Auto, false, true, FrameDraw::Draft},
+      {9.0, Auto, false, true, FrameDraw::Reuse}, {9.0, Auto, false, false, FrameDraw::Full},
+      {9.0, Auto, false, false, FrameDraw::Reuse}}},
+    {"editor: playing drafts, the pause draws in full", true,
+     {{3.0, Auto, false, false, FrameDraw::Full}, {3.1, Auto, true, false, FrameDraw::Draft},
+      {3.2, Auto, true, false, FrameDraw::Draft}, {3.2, Auto, false, false, FrameDraw::Full}}},
+    {"editor: Draft while paused, then Full shows the full frame", true,
+     {{5.0, Auto, false, false, FrameDraw::Full}, {5.0, Draft, false, false, FrameDraw::Draft},
+      {5.0, Draft, false, false, FrameDraw::Reuse}, {5.0, Full, false, false, FrameDraw::Full}}},
+    {"editor: Full while playing", true,
+     {{7.0, Full, true, false, FrameDraw::Full}, {7.2, Full, true, false, FrameDraw::Full}}},
+    {"player, paused: the kept copy is put back after each swap", false,
+     {{5.0, Full, false, false, FrameDraw::Full}, {5.0, Full, false, false, FrameDraw::Reuse},
+      {5.0, Full, false, false, FrameDraw::Reuse}}},
+    {"player, playing: nothing is kept, the frame is drawn again", false,
+     {{5.0, Full, true, false, FrameDraw::Full}, {5.0, Full, true, false, FrameDraw::Full}}},
+    {"player never drafts", false,
+     {{5.0, Full, false, false, FrameDraw::Full}, {7.0, Draft, true, true, FrameDraw::Full}}},
 };
 
 class FrameReuse : public ::testing::Test {
@@ -150,7 +166,7 @@ TEST_F(FrameReuse, ShownFramesEqualFreshFullDraws) {
         Bytes shown;
         bool draftBefore = false;
         for (const Step& step : seq.steps) {
-            const FrameDraw drawn = present(step, seq.paused);
+            const FrameDraw drawn = present(step);
             EXPECT_STREQ(nameOf(drawn), nameOf(step.expected)) << "at t = " << step.t;
             const bool draftNow = drawn == FrameDraw::Draft || (drawn == FrameDraw::Reuse && draftBefore);
             EXPECT_EQ(draftShown(), draftNow) << "the preview's mark at t = " << step.t;
@@ -172,30 +188,44 @@ TEST_F(FrameReuse, ShownFramesEqualFreshFullDraws) {
     }
 }
 
-long long lightOf(const Bytes& picture) {
-    long long sum = 0;
-    for (unsigned char c : picture) sum += c;
-    return sum;
+// Mean luminance (Rec. 709 weights) of an RGBA picture.
+double luminanceOf(const Bytes& picture) {
+    double sum = 0.0;
+    for (size_t i = 0; i + 3 < picture.size(); i += 4)
+        sum += 0.2126 * picture[i] + 0.7152 * picture[i + 1] + 0.0722 * picture[i + 2];
+    return sum / (double)(picture.size() / 4);
 }
 
-// The draft itself: the same subset on every draw, some of the cloud's light
-// but not all of it. The bounds are frames drawn in full with value 14
-// (Density) at 0, which shows no point at all, and at its value.
-TEST_F(FrameReuse, DraftIsAStableShareOfTheCloud) {
+// The shipped piece at three times of different looks: a draft of the
+// smallest share, of a sixteenth and of half the cloud is as bright on
+// average as the full frame (within a tenth), and so is the points' own
+// light beside a frame with no points at all (value 14, Density, at 0), which
+// an uncompensated draft misses by most of its share. The same draft twice
+// is the same picture.
+TEST_F(FrameReuse, DraftLightIsMadeUpForThePointsLeftOut) {
+    ASSERT_TRUE(loadScriptFile("script.txt")) << "the demo's script";
     playbackClock.editorMode = true;
-    playbackClock.currentTime = 6.0;
-    renderDraftFrame(6.0f);
-    const Bytes draft = shownPicture(true);
-    renderDraftFrame(6.0f);
-    EXPECT_EQ(differingBytes(draft, shownPicture(true)), 0u) << "two drafts of one frame differ";
-    renderFrame(6.0f);
-    const Bytes full = shownPicture(true);
-    for (Keyframe& k : timeLine.keyframes) k.values[14] = 0.0f;
-    renderFrame(6.0f);
-    const Bytes empty = shownPicture(true);
-    const long long none = lightOf(empty), some = lightOf(draft), all = lightOf(full);
-    EXPECT_GT(some - none, (all - none) / 50) << "the draft shows too little of the cloud";
-    EXPECT_LT(some - none, (all - none) / 2) << "the draft shows nearly all of the cloud";
+    for (double t : {32.0, 96.0, 168.0}) {
+        playbackClock.currentTime = t;
+        renderFrame((float)t);
+        const double full = luminanceOf(shownPicture(true));
+        std::vector<Keyframe> keyframes = timeLine.keyframes;
+        for (Keyframe& k : timeLine.keyframes) k.values[14] = 0.0f;
+        renderFrame((float)t);
+        const double none = luminanceOf(shownPicture(true));
+        timeLine.keyframes = keyframes;
+        for (int steps : {1, 4, 32}) {
+            renderDraftFrame((float)t, steps);
+            const Bytes draft = shownPicture(true);
+            const double light = luminanceOf(draft);
+            std::printf("t = %.0f s, %d/64: full %.2f, draft %.2f, no points %.2f\n", t, steps, full, light, none);
+            EXPECT_NEAR(light / full, 1.0, 0.10) << "mean brightness at t = " << t << " s, " << steps << "/64";
+            EXPECT_NEAR((light - none) / (full - none), 1.0, 0.25) << "the points' light at t = " << t << " s, "
+                                                                  << steps << "/64";
+            renderDraftFrame((float)t, steps);
+            EXPECT_EQ(differingBytes(draft, shownPicture(true)), 0u) << "two drafts of one frame differ";
+        }
+    }
 }
 
 }  // namespace

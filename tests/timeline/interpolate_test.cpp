@@ -132,4 +132,27 @@ TEST(InterpolateValues, EmptyListGivesTheDefaultValue) {
     for (float v : out) EXPECT_EQ(v, 0.5f);
 }
 
+// A rising sweep that carries the segment from sample to sample gives the
+// same bits as a fresh search at every sample, in order or not.
+TEST(InterpolateValues, ASweepEqualsAFreshSearchAtEverySample) {
+    const struct {
+        const char* rule;
+        std::initializer_list<Keyframe> keys;
+    } lists[] = {
+        {"in time order", {keyAt(0, 0.1f), keyAt(2, 0.9f), keyAt(2.5f, 0.3f), keyAt(7, 0.6f), keyAt(9, 0.2f)}},
+        {"out of order, as a script may hold", {keyAt(0, 0.1f), keyAt(6, 0.9f), keyAt(2, 0.3f), keyAt(8, 0.6f), keyAt(1, 0.2f)}},
+        {"shared times", {keyAt(0, 0.1f), keyAt(3, 0.9f), keyAt(3, 0.3f), keyAt(9, 0.6f)}},
+    };
+    for (const auto& list : lists) {
+        setList(list.keys);
+        int segment = 0;
+        for (float t = -1.0f; t < 11.0f; t += 0.0625f) {
+            float swept[18], fresh[18];
+            interpolateValuesFrom(t, &segment, swept);
+            interpolateValues(t, fresh);
+            ASSERT_EQ(memcmp(swept, fresh, sizeof swept), 0) << list.rule << ", t = " << t;
+        }
+    }
+}
+
 }  // namespace

@@ -72,6 +72,17 @@ std::string spaced(float time, float value) {
     return s.str();
 }
 
+// The list holds these keyframes: (time, value 0, value 17) each.
+void expectLoaded(const std::vector<std::array<float, 3>>& keys, const std::string& rule) {
+    ASSERT_EQ(keyCount(), (int)keys.size()) << rule;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Keyframe& k = timeLine.keyframes[i];
+        EXPECT_FLOAT_EQ(k.time, keys[i][0]) << rule << ", keyframe " << i;
+        EXPECT_FLOAT_EQ(k.values[0], keys[i][1]) << rule << ", keyframe " << i;
+        EXPECT_FLOAT_EQ(k.values[17], keys[i][2]) << rule << ", keyframe " << i;
+    }
+}
+
 TEST(LoadScript, LenientReading) {
     const LoadCase cases[] = {
         {"the written form", "2\n" + numbers(0, 0.25f) + "\n" + numbers(9, 0.75f) + "\n", {{0, 0.25f, 0.25f}, {9, 0.75f, 0.75f}}},
@@ -92,14 +103,35 @@ TEST(LoadScript, LenientReading) {
     for (const LoadCase& c : cases) {
         setList({keyAt(1), keyAt(2), keyAt(3), keyAt(4)}, 7);
         loadScriptText(c.text);
-        ASSERT_EQ(keyCount(), (int)c.keys.size()) << c.rule;
-        for (size_t i = 0; i < c.keys.size(); ++i) {
-            const Keyframe& k = timeLine.keyframes[i];
-            EXPECT_FLOAT_EQ(k.time, c.keys[i][0]) << c.rule << ", keyframe " << i;
-            EXPECT_FLOAT_EQ(k.values[0], c.keys[i][1]) << c.rule << ", keyframe " << i;
-            EXPECT_FLOAT_EQ(k.values[17], c.keys[i][2]) << c.rule << ", keyframe " << i;
-        }
+        expectLoaded(c.keys, c.rule);
         EXPECT_EQ(currentKeyframe, 7) << c.rule << ": loading never moves the selection";
+    }
+}
+
+// Numbers that are not finite read as the default of their field, and the
+// load notes the first line that held one and how many lines did.
+TEST(LoadScript, NonFiniteNumbersReadAsTheirDefaults) {
+    struct Case {
+        const char* rule;
+        std::string text;
+        std::vector<std::array<float, 3>> keys;  // time, value 0, value 17
+        int lines, first;
+    };
+    const Case cases[] = {
+        {"an infinite time", "2\n" + numbers(0, 0.25f) + "\ninf" + numbers(0, 0.75f).substr(1), {{0, 0.25f, 0.25f}, {0, 0.75f, 0.75f}}, 1, 3},
+        {"nan among the values", "1\n4 nan" + numbers(0, 0.25f, 17).substr(1), {{4, 0.5f, 0.25f}}, 1, 2},
+        {"beyond a float's range, either sign", "1\n1e39 -1e39" + numbers(0, 0.25f, 17).substr(1), {{0, 0.5f, 0.25f}}, 1, 2},
+        {"-inf and infinity on two lines", "2\n-inf" + numbers(0, 0.25f).substr(1) + "\n\n5 " + numbers(0, 0.25f, 17).substr(2) + " infinity\n",
+         {{0, 0.25f, 0.25f}, {5, 0.25f, 0.5f}}, 2, 2},
+        {"a keyframe over three lines: the line of the number", "1\n3\n0.1 0.1\nnan" + numbers(0, 0.1f, 16).substr(1), {{3, 0.1f, 0.1f}}, 1, 4},
+        {"finite numbers note nothing", "1\n" + numbers(1e30f, 0.25f), {{1e30f, 0.25f, 0.25f}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ScriptReadNotes notes;
+        loadScriptText(c.text, &notes);
+        expectLoaded(c.keys, c.rule);
+        EXPECT_EQ(notes.nonFiniteLines, c.lines) << c.rule;
+        EXPECT_EQ(notes.firstNonFiniteLine, c.first) << c.rule;
     }
 }
 
@@ -169,6 +201,39 @@ TEST_F(ScriptFileOnDisk, SaveReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_EQ(currentKeyframe, 5);
     EXPECT_FALSE(loadScriptFile((dir + "/missing.txt").c_str()));
     EXPECT_EQ(keyCount(), 2) << "a file that cannot be opened leaves the list alone";
+}
+
+// What standard error receives while `action` runs.
+template <typename Action>
+std::string standardErrorOf(Action action) {
+    fflush(stderr);
+    FILE* capture = tmpfile();
+    const int saved = dup(2);
+    dup2(fileno(capture), 2);
+    action();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text(ftell(capture), '\0');
+    rewind(capture);
+    text.resize(fread(&text[0], 1, text.size(), capture));
+    fclose(capture);
+    return text;
+}
+
+TEST_F(ScriptFileOnDisk, NonFiniteNumbersAreSaidOncePerLoadWithTheFirstLine) {
+    std::ofstream(path) << "4\n" << numbers(0, 0.5f) << "\n" << numbers(1e30f, 0.5f) << "\ninf" << numbers(0, 0.5f).substr(1)
+                        << "\n" << "nan" << numbers(0, 0.5f).substr(1) << "\n";
+    const std::string said = standardErrorOf([&] { EXPECT_TRUE(loadScriptFile(path.c_str())); });
+    EXPECT_EQ(said, "script: \"" + path +
+                        "\" line 4: a number that is not finite (inf, nan or too large) was read as its default"
+                        " (so were numbers on 1 more line)\n");
+    ASSERT_EQ(keyCount(), 4);
+    EXPECT_EQ(timeLine.keyframes[1].time, 1e30f) << "a huge finite time is kept";
+    EXPECT_EQ(timeLine.keyframes[2].time, 0.0f);
+
+    std::ofstream(path) << "1\n" << numbers(2, 0.5f) << "\n";
+    EXPECT_EQ(standardErrorOf([&] { EXPECT_TRUE(loadScriptFile(path.c_str())); }), "") << "a clean load says nothing";
 }
 
 TEST_F(ScriptFileOnDisk, AFailedSaveLeavesThePreviousFileIntact) {

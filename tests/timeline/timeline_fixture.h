@@ -37,11 +37,11 @@ inline std::string savedScriptText() {
 }
 
 // Reads `text` as "Load" would read a file holding it.
-inline void loadScriptText(const std::string& text) {
+inline void loadScriptText(const std::string& text, ScriptReadNotes* notes = nullptr) {
     FILE* f = tmpfile();
     ASSERT_NE(f, nullptr);
     fwrite(text.data(), 1, text.size(), f);
     rewind(f);
-    loadScript(f);
+    loadScript(f, notes);
     fclose(f);
 }

@@ -1,5 +1,6 @@
 #include "effects.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -91,4 +92,21 @@ void applyEcho(const float* send, float* left, float* right, long frames, double
         left[i] += (float)(outLeft * wet);
         right[i] += (float)(outRight * wet);
     }
+}
+
+int normalisePeak(float* left, float* right, long frames)
+{
+    float peak = 0.0f;
+    for (long i = 0; i < frames; ++i) {
+        peak = std::fmax(peak, std::fabs(left[i]));
+        peak = std::fmax(peak, std::fabs(right[i]));
+    }
+    if (!(peak > 0.0f)) return -1;
+    const float target = 0.84f;  // -1.5 dBFS
+    float gain = target / peak;
+    for (long i = 0; i < frames; ++i) {
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+    return 0;
 }

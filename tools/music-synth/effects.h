@@ -6,3 +6,7 @@ void applyReverb(const float* send, float* left, float* right, long frames, doub
 // Echo time in seconds; each repeat alternates side and loses `feedback`.
 void applyEcho(const float* send, float* left, float* right, long frames, double seconds,
                double feedback, double wet);
+
+// Scales both channels so that the loudest sample is at -1.5 dBFS, leaving the
+// encoded file headroom against clipping. -1 (nothing changed) for silence.
+int normalisePeak(float* left, float* right, long frames);

@@ -53,20 +53,9 @@ int main(int argc, char** argv)
         right[frames - 1 - i] *= gain;
     }
 
-    float peak = 0.0f;
-    for (long i = 0; i < frames; ++i) {
-        peak = std::fmax(peak, std::fabs(left[i]));
-        peak = std::fmax(peak, std::fabs(right[i]));
-    }
-    if (!(peak > 0.0f)) {
+    if (normalisePeak(left.data(), right.data(), frames) != 0) {
         std::fprintf(stderr, "music-synth: the piece came out silent\n");
         return 1;
-    }
-    const float target = 0.84f;  // -1.5 dBFS
-    float gain = target / peak;
-    for (long i = 0; i < frames; ++i) {
-        left[i] *= gain;
-        right[i] *= gain;
     }
     return writeWav(argv[1], left.data(), right.data(), frames, kSampleRate) == 0 ? 0 : 1;
 }

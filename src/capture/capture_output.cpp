@@ -1,4 +1,4 @@
-#include "app/capture_output.h"
+#include "capture/capture_output.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/capture_target.h"
+#include "capture/readback_ring.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -1,4 +1,4 @@
-// The capture's off-screen frame: a framebuffer object of the capture's size
+// The capture's read-back ring: a framebuffer object of the capture's size
 // that renderFrame draws into, and two pixel-pack buffers that take the
 // finished frames back in turn.
 //

@@ -1,4 +1,4 @@
-#include "app/capture_options.h"
+#include "capture/capture_options.h"
 
 #include <cstring>
 #include <vector>
@@ -10,7 +10,7 @@ namespace {
 
 // A whole number of decimal digits within [low, high], nothing else.
 bool readNumber(const std::string& text, int low, int high, int* value) {
-    if (text.empty() || text.size() > 6) return false;
+    if (text.empty() || text.size() > 8) return false;
     int number = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
@@ -45,6 +45,21 @@ bool readSeconds(const std::string& text, double* seconds) {
     return true;
 }
 
+// "FIRST-LAST": two frame numbers, the first not after the last.
+bool readFrameRange(const std::string& text, int* first, int* last) {
+    size_t dash = text.find('-');
+    if (dash == std::string::npos) return false;
+    int a = 0;
+    int b = 0;
+    const int kMostFrames = 240 * 86400;  // a day at the highest rate
+    if (!readNumber(text.substr(0, dash), 0, kMostFrames, &a) || !readNumber(text.substr(dash + 1), 0, kMostFrames, &b))
+        return false;
+    if (a > b) return false;
+    *first = a;
+    *last = b;
+    return true;
+}
+
 bool readSize(const std::string& text, int* width, int* height) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
@@ -69,8 +84,17 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
     std::vector<const char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
+        if (!std::strcmp(word, "-lossless")) {
+            read.lossless = true;
+            continue;
+        }
+        if (!std::strcmp(word, "-frame-count")) {
+            read.frameCountOnly = true;
+            continue;
+        }
         bool option = !std::strcmp(word, "-capture") || !std::strcmp(word, "-fps") || !std::strcmp(word, "-size") ||
-                      !std::strcmp(word, "-from") || !std::strcmp(word, "-to");
+                      !std::strcmp(word, "-from") || !std::strcmp(word, "-to") || !std::strcmp(word, "-frames") ||
+                      !std::strcmp(word, "-join");
         if (!option) {
             rest.push_back(word);
             continue;
@@ -98,6 +122,19 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
                             value.c_str());
                 return -1;
             }
+        } else if (!std::strcmp(word, "-frames")) {
+            if (!readFrameRange(value, &read.firstFrame, &read.lastFrame)) {
+                reportError(error, errorSize,
+                            "-frames takes FIRST-LAST, frame numbers from 0, the first not after the last, not \"%s\"",
+                            value.c_str());
+                return -1;
+            }
+        } else if (!std::strcmp(word, "-join")) {
+            if (value.empty()) {
+                reportError(error, errorSize, "-join needs the name of a list of videos\n" kCaptureUsage);
+                return -1;
+            }
+            read.joinList = value;
         } else if (!readSize(value, &read.width, &read.height)) {
             reportError(error, errorSize, "-size takes WIDTHxHEIGHT, even numbers from 16 to 8192, not \"%s\"",
                         value.c_str());
@@ -106,6 +143,11 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
     }
     if (read.toSeconds >= 0.0 && read.toSeconds <= read.fromSeconds) {
         reportError(error, errorSize, "-to (%g s) must come after -from (%g s)", read.toSeconds, read.fromSeconds);
+        return -1;
+    }
+    if (!read.joinList.empty() && (read.lossless || read.lastFrame >= 0)) {
+        reportError(error, errorSize, "-join makes the whole video from its parts: %s does not go with it",
+                    read.lossless ? "-lossless" : "-frames");
         return -1;
     }
     CommandLineModes modes = readCommandLine(joinCommandLine((int)rest.size(), rest.data()));

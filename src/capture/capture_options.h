@@ -3,6 +3,14 @@
 // "-from SECONDS" (default 0) and "-to SECONDS" (default: to where the player
 // would quit), each a plain decimal number such as 96 or 96.5.
 //
+// For rendering a stretch in parts on many machines (scripts/capture-farm):
+// "-frames FIRST-LAST" draws only those frames of the stretch (numbered from
+// 0, each still at its time in the whole stretch); "-lossless" writes the
+// frames alone, losslessly, to be joined later; "-join LIST" draws nothing
+// and encodes the lossless videos named in LIST (an ffmpeg concat list) into
+// FILE with the music instead; "-frame-count" prints how many frames the
+// capture would draw and exits.
+//
 // These are read before the modes are looked for: each option must be a
 // whole argument, and the argument after it is its value whatever it holds,
 // so a file named "my-loop.mp4" is only a name and switches nothing. The
@@ -25,6 +33,11 @@ struct CaptureOptions {
     int height;        // even, 16 to 8192
     double fromSeconds = 0.0;  // the first frame's time in the piece
     double toSeconds = -1.0;   // frames stop before this time; negative: at the player's end
+    int firstFrame = 0;        // "-frames": the part of the stretch drawn, first and last included;
+    int lastFrame = -1;        //   -1: to the stretch's end
+    bool lossless = false;     // "-lossless": FFV1 in Matroska, no sound
+    bool frameCountOnly = false;  // "-frame-count"
+    std::string joinList = "";  // "-join": the lossless videos to encode instead of drawing
 };
 
 enum { kDefaultCaptureFps = 60, kDefaultCaptureWidth = 1920, kDefaultCaptureHeight = 1080 };
@@ -33,4 +46,6 @@ enum { kDefaultCaptureFps = 60, kDefaultCaptureWidth = 1920, kDefaultCaptureHeig
 // options filled in; -1 with the reason in `error`.
 int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* options, char* error, size_t errorSize);
 
-#define kCaptureUsage "usage: particle-demo -capture FILE.mp4 [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]"
+#define kCaptureUsage                                                                                        \
+    "usage: particle-demo -capture FILE.mp4 [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]\n"             \
+    "       [-frames FIRST-LAST] [-lossless] [-join LIST] [-frame-count]"

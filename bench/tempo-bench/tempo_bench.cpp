@@ -1,0 +1,114 @@
+// tempo-bench: the tempo detection against music whose beats are known
+// exactly, and its cost.
+//
+//   tempo-bench [rounds]
+//
+// The pieces are the synthesiser's test pieces (test_pieces.h: steady 87, 128
+// and 174 BPM with offsets that are no multiple of the beat, a ramp from 100
+// to 140 BPM over 60 s) and the demo's own music (120 BPM, beats on the half
+// seconds from 0), encoded as the build encodes the music. For each piece:
+// `bpm_error_<piece>` (|detected - true|, steady pieces), `phase_error_ms_<piece>`
+// (the detected first beat at or after 0 s against the true one) and
+// `beat_hit_share_<piece>` (true beats with a detected beat within 15 ms).
+// Then, on the demo's music, the detection's wall time beside the program's
+// decoder decoding the same file alone, alternating `rounds` times (5 by
+// default): `detect_ms`, `decode_ms` (medians) and `detect_to_decode` (the
+// median of the rounds' ratios); `decode_cpu_ms` and `detect_cpu_ms` are the
+// process's CPU time for the last round's decoding and detection (both of
+// its threads). Prints "name: value" lines.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_clock.h"
+#include "bench_stats.h"
+#include "common/error_text.h"
+#include "editor/tempo_detection.h"
+#include "platform/audio_decoder.h"
+#include "test_pieces.h"
+
+namespace {
+
+// The decoding alone: the whole file in the detection's block size.
+int decodeWhole(const char* path) {
+    ErrorText error = "";
+    MusicDecoder* decoder = nullptr;
+    if (openMusicDecoder(path, &decoder, error, sizeof error) != 0) {
+        std::fprintf(stderr, "%s\n", error);
+        return -1;
+    }
+    std::vector<int16_t> block(16384 * kMusicChannels);
+    for (int64_t first = 0; first < musicDecoderFrames(decoder); first += 16384) {
+        if (readMusicFrames(decoder, first, block.data(), 16384) <= 0) break;
+    }
+    closeMusicDecoder(decoder);
+    return 0;
+}
+
+int detect(const std::string& path, TempoDetection* found) {
+    ErrorText error = "";
+    if (detectTempo(path.c_str(), nullptr, found, error, sizeof error) != 0) {
+        std::fprintf(stderr, "%s\n", error);
+        return -1;
+    }
+    return 0;
+}
+
+std::string figure(const char* name, const TestPiece& piece) { return std::string(name) + "_" + piece.name; }
+
+int measurePiece(const TestPiece& piece) {
+    const std::string mp3 = testPieceMp3(piece, PIECES_DIR, SHIPPED_MP3);
+    TempoDetection found;
+    if (mp3.empty() || detect(mp3, &found) != 0) return -1;
+    const std::vector<double> truth = testPieceBeats(piece);
+    if (piece.startBpm == piece.endBpm) {
+        printFigure(figure("bpm_error", piece).c_str(), std::fabs(found.bpm - piece.startBpm), 4);
+    }
+    printFigure(figure("phase_error_ms", piece).c_str(), std::fabs(found.phase - truth.front()) * 1000.0, 2);
+    printFigure(figure("beat_hit_share", piece).c_str(), shareOfBeatsHit(truth, found.beats, kBeatHitSeconds), 3);
+    printFigure(figure("confidence", piece).c_str(), found.confidence, 2);
+    return 0;
+}
+
+int measureCost(int rounds) {
+    std::vector<double> detectMs, decodeMs, ratios;
+    double cpuMs = 0.0, decodeCpuMs = 0.0;
+    for (int round = 0; round < rounds; ++round) {
+        double start = nowMs();
+        const double decodeCpuStart = selfCpuMs();
+        if (decodeWhole(SHIPPED_MP3) != 0) return -1;
+        const double decode = nowMs() - start;
+        decodeCpuMs = selfCpuMs() - decodeCpuStart;
+        TempoDetection found;
+        const double cpuStart = selfCpuMs();
+        start = nowMs();
+        if (detect(SHIPPED_MP3, &found) != 0) return -1;
+        const double detection = nowMs() - start;
+        cpuMs = selfCpuMs() - cpuStart;
+        decodeMs.push_back(decode);
+        detectMs.push_back(detection);
+        ratios.push_back(detection / decode);
+    }
+    printFigure("decode_ms", median(decodeMs), 1);
+    printFigure("detect_ms", median(detectMs), 1);
+    printFigure("decode_cpu_ms", decodeCpuMs, 1);
+    printFigure("detect_cpu_ms", cpuMs, 1);
+    printFigure("detect_to_decode", median(ratios), 2);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    if (rounds < 1) {
+        std::fprintf(stderr, "usage: tempo-bench [rounds]\n");
+        return 2;
+    }
+    int status = 0;
+    for (int i = 0; i < kTestPieceCount; ++i) status |= measurePiece(kTestPieces[i]);
+    status |= measureCost(rounds);
+    return status == 0 ? 0 : 1;
+}

@@ -1,0 +1,73 @@
+# Sourced by test.sh: times each stage of a run and, at its end, prints a
+# table of every stage's wall and CPU time and the ten slowest tests of all
+# the CTest runs. CPU time is that of the stage's own processes (user and
+# system, reaped children included): on a shared machine it says more than
+# the wall time about what a stage costs.
+
+stage_log_dir="$(mktemp -d /tmp/pd-test-times-XXXXXX)"
+stage_names=()
+stage_walls=()
+stage_cpus=()
+stage_results=()
+stage_load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+stage_started=$EPOCHREALTIME
+
+# CPU time of this shell's reaped children, in clock ticks (fields 16 and 17
+# of /proc/PID/stat). $$ names this shell even inside a command substitution.
+stage_child_ticks() {
+    local fields
+    read -r -a fields < /proc/$$/stat
+    echo $((fields[15] + fields[16]))
+}
+
+# stage NAME COMMAND...: runs the command in this shell and records its times.
+stage() {
+    local name="$1" start ticks status=0
+    shift
+    start=$EPOCHREALTIME
+    ticks="$(stage_child_ticks)"
+    "$@" || status=$?
+    stage_names+=("$name")
+    stage_walls+=("$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')")
+    stage_cpus+=("$(awk -v a="$ticks" -v b="$(stage_child_ticks)" -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "%.1f", (b - a) / hz }')")
+    stage_results+=("$([[ $status == 0 ]] && echo ok || echo "failed ($status)")")
+    return "$status"
+}
+
+# ctest_stage NAME CTEST-ARGUMENTS...: a CTest run as a stage, its output kept
+# for the table of slowest tests.
+ctest_stage() {
+    local name="$1"
+    shift
+    stage "$name" stage_ctest "$stage_log_dir/$name.log" "$@"
+}
+stage_ctest() {
+    local log="$1"
+    shift
+    ctest "$@" 2>&1 | tee "$log"
+}
+
+print_stage_times() {
+    local i total_wall total_cpu
+    echo
+    echo "== Time by stage (seconds; load average before: $stage_load_before, now: $(cut -d' ' -f1-3 /proc/loadavg))"
+    printf '  %-24s %8s %8s  %s\n' stage wall cpu result
+    for i in "${!stage_names[@]}"; do
+        printf '  %-24s %8s %8s  %s\n' "${stage_names[$i]}" "${stage_walls[$i]}" "${stage_cpus[$i]}" \
+            "${stage_results[$i]}"
+    done
+    total_wall="$(awk -v a="$stage_started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')"
+    total_cpu="$(awk -v t="$(stage_child_ticks)" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", t / hz }')"
+    printf '  %-24s %8s %8s\n' total "$total_wall" "$total_cpu"
+    echo "== The ten slowest tests (seconds, wall)"
+    # CTest's lines: " 12/216 Test  #60: Suite.Name ........   Passed   12.34 sec"
+    awk '
+        FNR == 1 { run = FILENAME; sub(/.*\//, "", run); sub(/\.log$/, "", run) }
+        / Test +#[0-9]+: / {
+            for (i = 1; i <= NF; ++i) if ($i ~ /^#[0-9]+:$/) name = $(i + 1)
+            if ($NF == "sec") printf "%10.2f  %s  (%s)\n", $(NF - 1), name, run
+        }' "$stage_log_dir"/*.log 2>/dev/null | sort -rn | head -n 10
+    rm -rf "$stage_log_dir"
+}
+trap print_stage_times EXIT

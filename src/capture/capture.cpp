@@ -1,0 +1,117 @@
+#include "capture/capture.h"
+
+#include <cstdio>
+
+#include "app/playback_clock.h"
+#include "capture/capture_content.h"
+#include "capture/capture_finish.h"
+#include "capture/capture_join.h"
+#include "capture/capture_output.h"
+#include "capture/capture_progress.h"
+#include "capture/capture_session.h"
+#include "capture/capture_signals.h"
+#include "capture/frame_loop.h"
+#include "capture/frame_times.h"
+#include "capture/readback_ring.h"
+#include "common/error_text.h"
+#include "platform/video_pipe.h"
+#include "platform/window.h"
+#include "scene/frame_renderer.h"
+
+namespace {
+
+enum { kExitFailed = 1, kExitBadLine = 2 };
+
+int fail(const char* message) {
+    std::fprintf(stderr, "capture: %s\n", message);
+    return kExitFailed;
+}
+
+// The capture under way, for the end below.
+CaptureSession* runningSession = nullptr;
+
+// Without a display no frame can be finished: nothing is written.
+int failAfterLostDisplay() {
+    if (runningSession) abandonCaptureSession(runningSession);
+    std::fprintf(stderr, "%scapture: the connection to the display was lost; nothing written\n",
+                 captureProgressBreak());
+    return kExitFailed;
+}
+
+// A frame drawn off screen at its time. Nothing reads the hidden window's
+// events; they must not pile up.
+void drawFrameAt(double seconds) {
+    WindowEvent event;
+    while (pollWindowEvent(&event)) {
+    }
+    playbackClock.currentTime = seconds;
+    bindCaptureTarget();
+    renderFrame((float)playbackClock.currentTime);
+}
+
+FrameSteps rendererSteps() {
+    return {drawFrameAt, readCaptureFrame, mapCaptureFrame, unmapCaptureFrame, captureFrameBytes()};
+}
+
+}  // namespace
+
+int runCapture(const CaptureOptions& options) {
+    installCaptureSignalHandlers();
+    static ErrorText error;
+    double musicLength = 0.0;
+    if (readCaptureMusicLength("music.mp3", &musicLength, error, sizeof error) != 0) return fail(error);
+    if (options.fromSeconds >= musicLength) {
+        reportError(error, sizeof error, "-from %g s is not inside the music, which lasts %.2f s", options.fromSeconds,
+                    musicLength);
+        return fail(error);
+    }
+    const int total = captureFrameCount(musicLength, options.fps, options.fromSeconds, options.toSeconds);
+    const int count = capturePartFrames(options, total);
+    if (count < 0) {
+        reportError(error, sizeof error, "-frames %d-%d is not inside the stretch, whose frames are 0-%d",
+                    options.firstFrame, options.lastFrame, total - 1);
+        return fail(error);
+    }
+    if (options.frameCountOnly) {
+        std::printf("%d\n", count);
+        return 0;
+    }
+    if (!options.joinList.empty()) return joinCaptureParts(options, total);
+    // ffmpeg first: a missing program or an output folder that takes no
+    // file is told before the long start-up. It waits for the first frame.
+    VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
+    settings.audioStartSeconds = captureFrameTime(options, options.firstFrame);
+    settings.lossless = options.lossless;
+    static CaptureSession session;
+    VideoPipe* pipe = &session.pipe;
+    if (openVideoPipe(pipe, settings, error, sizeof error) != 0) return fail(error);
+    runningSession = &session;
+    setDisplayLostHandler(failAfterLostDisplay);
+    if (loadCaptureContent(options, musicLength, error, sizeof error) != 0) {
+        releaseCaptureContent();
+        abandonVideoPipe(pipe);
+        return fail(error);
+    }
+    if (captureStopSignal()) {
+        releaseCaptureContent();
+        abandonVideoPipe(pipe);
+        std::fprintf(stderr, "capture: stopped before the first frame; nothing written\n");
+        return captureStoppedStatus();
+    }
+
+    const FrameTally tally = drawCaptureFrames(options, count, rendererSteps(), &session);
+    releaseCaptureContent();
+    return finishCapture(&session, options, tally);
+}
+
+int captureMain(int argc, const char* const* argv) {
+    CaptureOptions options;
+    static ErrorText error;
+    int request = readCaptureOptions(argc, argv, &options, error, sizeof error);
+    if (request == 0) return -1;
+    if (request < 0 || checkCaptureOutput(options.file, error, sizeof error) != 0) {
+        std::fprintf(stderr, "capture: %s\n", error);
+        return kExitBadLine;
+    }
+    return runCapture(options);
+}

@@ -1,0 +1,17 @@
+// What a capture draws with: the player's content and rules without its
+// window, sound or clock. The music's exact length, scanned as the player
+// scans it; a hidden window for the OpenGL context; the player's loaders and
+// cloud; its two default keyframes and "script.txt"; and the off-screen
+// target of the capture's size (readback_ring.h). MIDI input does not reach a
+// capture, so the same files always give the same frames.
+//
+// Main thread. 0 / -1 with a message; releaseCaptureContent undoes
+// loadCaptureContent, whatever it made. Also used by the benchmarks.
+#pragma once
+#include <cstddef>
+
+#include "capture/capture_options.h"
+
+int readCaptureMusicLength(const char* path, double* length, char* error, size_t errorSize);
+int loadCaptureContent(const CaptureOptions& options, double musicLength, char* error, size_t errorSize);
+void releaseCaptureContent();

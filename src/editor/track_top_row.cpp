@@ -1,0 +1,287 @@
+#include "editor/track_top_row.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/playback_clock.h"
+#include "editor/track_edit.h"
+#include "editor/track_loop.h"
+#include "editor/track_state.h"
+#include "platform/interface_backend.h"
+#include "timeline/keyframe_history.h"
+#include "timeline/tempo_file.h"
+#include "timeline/timeline.h"
+
+namespace {
+
+const char* const kTempoFile = "tempo.txt";
+const float kNumberWidth = 64.0f;
+const float kTimeWidth = 96.0f;
+
+// A text field shows the data while it has no keyboard, and what is typed while it has.
+struct Field {
+    char text[48] = "";
+    bool editing = false;
+};
+
+Field bpmField, offsetField, beatsField, timeField;
+
+float checkboxWidth(const char* label) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+}
+
+void numberText(double value, char* out, size_t size) {
+    snprintf(out, size, "%.6g", value);
+}
+
+// A typed number, or false (and a message) when the text is none.
+bool typedNumber(const char* text, const char* what, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text, &end);
+    while (end && *end == ' ') ++end;
+    if (end != text && end && *end == '\0') return true;
+    sayInTrack(std::string(what) + ": \"" + text + "\" is not a number");
+    return false;
+}
+
+void saveTempo(const Tempo& tempo) {
+    track.tempo = tempo;
+    std::string why;
+    if (writeTempoFile(kTempoFile, tempo, &why) != 0)
+        sayInTrack(std::string("could not save \"") + kTempoFile + "\": " + why, true);
+}
+
+// The tempo a change starts from: the one set, or the piece's usual 4/4 from 0.
+Tempo tempoToChange() {
+    if (hasTempo(track.tempo)) return track.tempo;
+    Tempo fresh;
+    fresh.offset = 0;
+    fresh.beatsPerBar = 4;
+    return fresh;
+}
+
+void setBpm(double bpm) {
+    if (const char* problem = bpmProblem(bpm)) {
+        sayInTrack("bpm " + std::string(bpmField.text) + " " + problem);
+        return;
+    }
+    Tempo tempo = tempoToChange();
+    if (tempo.bpm == bpm) return;
+    tempo.bpm = bpm;
+    saveTempo(tempo);
+}
+
+// A change of an existing tempo: refused with `problem` said after the
+// typed text, else made by `change` and saved when it changed anything.
+template <typename Change>
+void changeTempo(const char* what, const Field& field, const char* problem, Change change) {
+    if (!hasTempo(track.tempo)) {
+        sayInTrack("set the bpm first");
+        return;
+    }
+    if (problem) {
+        sayInTrack(std::string(what) + " " + field.text + " " + problem);
+        return;
+    }
+    Tempo tempo = track.tempo;
+    change(&tempo);
+    if (tempo.offset != track.tempo.offset || tempo.beatsPerBar != track.tempo.beatsPerBar) saveTempo(tempo);
+}
+
+void setOffset(double offset) {
+    const char* problem = hasTempo(track.tempo) ? offsetProblem(offset, track.tempo.bpm, track.tempo.beatsPerBar,
+                                                                playbackClock.musicLength)
+                                                : nullptr;
+    changeTempo("offset", offsetField, problem, [&](Tempo* t) { t->offset = offset; });
+}
+
+void setBeatsPerBar(double beats) {
+    changeTempo("beats a bar", beatsField, beatsPerBarProblem(beats), [&](Tempo* t) { t->beatsPerBar = (int)beats; });
+}
+
+// One field; `shown` fills it while it is not being typed into; `apply`
+// takes the typed text when the field lets go of the keyboard.
+template <typename Apply>
+void drawField(Field* field, const char* id, const char* hint, float width, const char* tooltip,
+               void (*shown)(char*, size_t), Apply apply) {
+    if (!field->editing) shown(field->text, sizeof field->text);
+    ImGui::SetNextItemWidth(width);
+    // The field that has the keyboard stands out, as the keys then go to it alone.
+    if (field->editing) ImGui::PushStyleColor(ImGuiCol_FrameBg, ImGui::GetStyleColorVec4(ImGuiCol_FrameBgActive));
+    const bool wasEditing = field->editing;
+    ImGui::InputTextWithHint(id, hint, field->text, sizeof field->text, ImGuiInputTextFlags_AutoSelectAll);
+    if (wasEditing) ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
+    field->editing = ImGui::IsItemActive();
+    if (ImGui::IsItemDeactivatedAfterEdit()) apply(field->text);
+}
+
+void bpmShown(char* out, size_t size) {
+    if (hasTempo(track.tempo)) {
+        numberText(track.tempo.bpm, out, size);
+    } else {
+        out[0] = '\0';
+    }
+}
+
+void offsetShown(char* out, size_t size) {
+    if (hasTempo(track.tempo)) {
+        numberText(track.tempo.offset, out, size);
+    } else {
+        out[0] = '\0';
+    }
+}
+
+void beatsShown(char* out, size_t size) {
+    if (hasTempo(track.tempo)) {
+        snprintf(out, size, "%d", track.tempo.beatsPerBar);
+    } else {
+        out[0] = '\0';
+    }
+}
+
+void keyframeTimeShown(char* out, size_t size) {
+    const float time = currentKeyframeTime();
+    if (currentKeyframe < 0 || currentKeyframe >= (int)timeLine.keyframes.size()) {
+        out[0] = '\0';
+    } else if (hasTempo(track.tempo)) {
+        formatBarBeat(track.tempo, time, true, out, size);
+    } else {
+        snprintf(out, size, "%.2f", (double)time);
+    }
+}
+
+// One tap at `seconds` on the clock of the taps.
+void tap(double seconds) {
+    const double bpm = tapTempo(&track.taps, seconds);
+    if (bpm <= 0) {
+        sayInTrack("tap on: " + std::to_string(track.taps.count) + " of " + std::to_string(kFewestTaps));
+        return;
+    }
+    if (bpmProblem(bpm)) {
+        sayInTrack("taps at " + std::to_string((int)std::lround(bpm)) + " bpm lie outside 20 to 400");
+        return;
+    }
+    // Taps come a hair apart: a tenth of a beat a minute is as close as they tell.
+    setBpm(std::round(bpm * 10) / 10);
+}
+
+// Every press on "Tap" is a tap at the time the system took it, however
+// many a slow frame holds (as it does while the music plays).
+void drawTapButton() {
+    ImGui::Button("Tap");
+    if (!ImGui::IsItemHovered()) return;
+    ImGui::SetTooltip("click on the beat: the tempo of the last 4 to 8 clicks");
+    double presses[16];
+    const int count = interfaceBackendLeftPresses(presses, 16);
+    if (count > 0) {
+        for (int i = 0; i < count; ++i) tap(presses[i]);
+    } else if (ImGui::IsItemClicked()) {
+        tap(keyframeClockSeconds());  // a press no system event carried (a test's made-up input)
+    }
+}
+
+}  // namespace
+
+float buttonWidth(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
+}
+
+bool fitsInTopRow(float width) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    return ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right;
+}
+
+void placeInTopRow(float width) {
+    if (fitsInTopRow(width)) ImGui::SameLine();
+}
+
+void drawTrackToggles() {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    placeInTopRow(checkboxWidth("Follow") + checkboxWidth("Snap") + checkboxWidth("Loop") + 2 * spacing);
+    ImGui::Checkbox("Follow", &track.follow);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("while playing, keep the playhead in view");
+    ImGui::SameLine();
+    ImGui::Checkbox("Snap", &track.snap);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("drags, inserts, ruler clicks and pastes land on the grid (Shift: freely)");
+    ImGui::SameLine();
+    bool on = track.loop.on;
+    if (ImGui::Checkbox("Loop", &on)) toggleLoop();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("L: play the loop over and over; [ and ]: its start and end at the playhead");
+}
+
+void drawTempoFields() {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    placeInTopRow(ImGui::CalcTextSize("Tempo").x + 3 * kNumberWidth + buttonWidth("Tap") + 4 * spacing);
+    ImGui::TextDisabled("Tempo");
+    ImGui::SameLine();
+    drawField(&bpmField, "##bpm", "bpm", kNumberWidth, "beats a minute, 20 to 400", bpmShown, [](const char* text) {
+        double bpm;
+        if (typedNumber(text, "bpm", &bpm)) setBpm(bpm);
+    });
+    ImGui::SameLine();
+    drawField(&offsetField, "##offset", "offset", kNumberWidth, "the first downbeat (bar 1), seconds", offsetShown,
+              [](const char* text) {
+                  double offset;
+                  if (typedNumber(text, "offset", &offset)) setOffset(offset);
+              });
+    ImGui::SameLine();
+    drawField(&beatsField, "##beats", "beats", kNumberWidth, "beats a bar, 1 to 16", beatsShown, [](const char* text) {
+        double beats;
+        if (typedNumber(text, "beats a bar", &beats)) setBeatsPerBar(beats);
+    });
+    ImGui::SameLine();
+    drawTapButton();
+}
+
+void drawKeyframeTimeField() {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    placeInTopRow(ImGui::CalcTextSize("Time").x + kTimeWidth + spacing);
+    ImGui::TextDisabled("Time");
+    ImGui::SameLine();
+    drawField(&timeField, "##keyframe time", "time", kTimeWidth,
+              "the selected keyframe's time: seconds (89.5) or, with a tempo, bar.beat (45.1, 45.1.5)",
+              keyframeTimeShown, [](const char* text) {
+                  double seconds;
+                  if (parseTypedTime(text, track.tempo, &seconds)) {
+                      moveCurrentKeyframeTo(seconds);
+                  } else {
+                      sayInTrack(std::string("\"") + text + "\" is no time: seconds (89.5) or bar.beat (45.1, 45.1.5)");
+                  }
+              });
+}
+
+void drawTrackStatusLine(const char* right, float rightWidth) {
+    const bool fresh = !track.message.empty() && keyframeClockSeconds() < track.messageUntil;
+    const char* text = fresh ? track.message.c_str()
+                             : "wheel: zoom   middle drag: scroll   double click: add   drag: select";
+    // A line of its own, as tall as the controls' row, so the track below
+    // stays where it is whatever the line says; a long message is cut at the
+    // window's edge (its whole text in the tooltip).
+    ImGui::AlignTextToFramePadding();
+    if (fresh) {
+        ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.4f, 1.0f), "%s", text);
+    } else {
+        ImGui::TextDisabled("%s", text);
+    }
+    if (fresh && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
+    if (right == nullptr || right[0] == '\0') return;
+    const float windowRight = ImGui::GetWindowContentRegionMax().x;
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), windowRight - rightWidth));
+    ImGui::TextDisabled("%s", right);
+}
+
+void loadTrackTempo() {
+    std::string why;
+    if (readTempoFile(kTempoFile, playbackClock.musicLength, &track.tempo, &why) >= 0) return;
+    track.tempo = Tempo();
+    fprintf(stderr, "tempo: \"%s\" %s; no grid until a tempo is set\n", kTempoFile, why.c_str());
+    fflush(stderr);
+}

@@ -1,0 +1,164 @@
+#include "scene/draft_light.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+
+#include "gpu/gl_entry_points.h"
+#include "platform/window.h"
+
+namespace {
+
+// Framebuffer objects are not among the program's entry points (nothing
+// else draws off the window); the draft fetches its four itself.
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSPROC gen;
+    PFNGLBINDFRAMEBUFFERPROC bind;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC attach;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC status;
+};
+
+struct LightBuffer {
+    bool tried;  // set-up was attempted (once per run)
+    bool ready;
+    FramebufferCalls calls;
+    GLuint framebuffer, texture, program;
+    GLint gainAt;
+    int width, height;
+};
+
+LightBuffer light = {};
+
+// The background comes as the quad's colour.
+const char* const kVertexSource =
+    "#version 330 compatibility\n"
+    "out vec3 background;\n"
+    "void main() { gl_Position = gl_Vertex; background = gl_Color.rgb; }\n";
+// texelFetch: one texel per pixel, no filtering, whatever the sampler state.
+const char* const kFragmentSource =
+    "#version 330 compatibility\n"
+    "uniform sampler2D light;\n"
+    "uniform float gain;\n"
+    "in vec3 background;\n"
+    "out vec4 colour;\n"
+    "void main() {\n"
+    "    vec4 l = texelFetch(light, ivec2(gl_FragCoord.xy), 0);\n"
+    "    float through = pow(clamp(1.0 - l.a, 0.0, 1.0), gain);\n"
+    "    colour = vec4(background * through + l.rgb * gain, 1.0);\n"
+    "}\n";
+
+GLuint compileStage(GLenum type, const char* source) {
+    GLuint shader = ep::glCreateShader(type);
+    ep::glShaderSource(shader, 1, &source, nullptr);
+    ep::glCompileShader(shader);
+    GLint ok = 0;
+    ep::glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    ep::glDeleteShader(shader);
+    return 0;
+}
+
+GLuint buildComposer() {
+    const GLuint vertex = compileStage(GL_VERTEX_SHADER, kVertexSource);
+    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, kFragmentSource);
+    GLuint program = 0;
+    if (vertex != 0 && fragment != 0) {
+        program = ep::glCreateProgram();
+        ep::glAttachShader(program, vertex);
+        ep::glAttachShader(program, fragment);
+        ep::glLinkProgram(program);
+        GLint linked = 0;
+        ep::glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            ep::glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    // Attached stages live on in the program; unattached ones go now.
+    if (vertex != 0) ep::glDeleteShader(vertex);
+    if (fragment != 0) ep::glDeleteShader(fragment);
+    return program;
+}
+
+bool fetchCalls(FramebufferCalls* calls) {
+    calls->gen = (PFNGLGENFRAMEBUFFERSPROC)glProcAddress("glGenFramebuffers");
+    calls->bind = (PFNGLBINDFRAMEBUFFERPROC)glProcAddress("glBindFramebuffer");
+    calls->attach = (PFNGLFRAMEBUFFERTEXTURE2DPROC)glProcAddress("glFramebufferTexture2D");
+    calls->status = (PFNGLCHECKFRAMEBUFFERSTATUSPROC)glProcAddress("glCheckFramebufferStatus");
+    return calls->gen && calls->bind && calls->attach && calls->status;
+}
+
+// The texture at the size asked for, attached to the framebuffer; false when incomplete.
+bool sizeBuffer(int width, int height) {
+    if (width == light.width && height == light.height) return true;
+    glBindTexture(GL_TEXTURE_2D, light.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    light.calls.bind(GL_FRAMEBUFFER, light.framebuffer);
+    light.calls.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, light.texture, 0);
+    const bool complete = light.calls.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    light.calls.bind(GL_FRAMEBUFFER, 0);
+    light.width = complete ? width : 0;
+    light.height = complete ? height : 0;
+    return complete;
+}
+
+bool setUpOnce() {
+    if (light.tried) return light.ready;
+    light.tried = true;
+    if (!fetchCalls(&light.calls)) {
+        std::fprintf(stderr, "drafts are drawn without light compensation: no framebuffer objects\n");
+        return false;
+    }
+    light.program = buildComposer();
+    if (light.program == 0) {
+        std::fprintf(stderr, "drafts are drawn without light compensation: its program does not build\n");
+        return false;
+    }
+    light.gainAt = ep::glGetUniformLocation(light.program, "gain");
+    light.calls.gen(1, &light.framebuffer);
+    glGenTextures(1, &light.texture);
+    light.ready = true;
+    return true;
+}
+
+}  // namespace
+
+int draftPointSize(float share) {
+    int size = 1;
+    while (size < 4 && share * (float)((size + 1) * (size + 1)) <= 0.25f + 1e-6f) ++size;
+    return size;
+}
+
+bool beginDraftLight(int width, int height) {
+    if (!setUpOnce() || !sizeBuffer(width, height)) return false;
+    light.calls.bind(GL_FRAMEBUFFER, light.framebuffer);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    return true;
+}
+
+void composeDraftLight(float gain, const float background[3]) {
+    light.calls.bind(GL_FRAMEBUFFER, 0);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, light.texture);
+    ep::glUseProgram(light.program);
+    ep::glUniform1f(light.gainAt, gain);
+    glBegin(GL_QUADS);
+    glColor3f(background[0], background[1], background[2]);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+    ep::glUseProgram((GLuint)program);
+    glPopAttrib();
+}

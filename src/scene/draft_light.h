@@ -1,0 +1,38 @@
+// The draft's light, made up for the points it leaves out.
+//
+// A full frame is the background seen through every point (each point of
+// alpha a lets 1 - a of what lies behind through) plus the points' own
+// light. A draft of 1/k of the points, evenly spread, holds about 1/k of
+// that light and lets about the k-th root of the full cloud's transmission
+// through. So the draft's points are drawn into a light buffer of their own
+// (RGBA 16-bit float, cleared to 0), with the frame's own blending
+// (ONE, ONE_MINUS_SRC_ALPHA): its colour gathers the light L, its alpha the
+// coverage C = 1 - transmission. The frame then takes
+//     background x (1 - C)^k + k x L
+// in place of the points, and the vignette and credits follow as usual.
+// On average over the points left out this is the full frame; measured on
+// the demo at three times of the piece, the draft's mean luminance stays
+// within a tenth of the full frame's (editor-bench: draft_brightness_ratio).
+//
+// Only the editor's draft frames come here; full frames, the player and the
+// capture never do. Main thread, context current; the buffer, its texture
+// and the small program that composes them are made on first use and live
+// for the run. A driver without framebuffer objects or the program leaves
+// the draft uncompensated (drawn straight into the frame), and says so once.
+#pragma once
+
+// The side in pixels of the square each point of a draft of `share` (0..1)
+// covers: where a draft is thin, a point alone in its pixel times the gain
+// would be clipped to white, so its light is spread over a few pixels
+// instead: the largest side s up to 4 with s x s x share at most 1/4 (1
+// above a sixteenth, 2 from a sixteenth to 1/32, 4 at 1/64).
+int draftPointSize(float share);
+
+// Sends the following draws into the light buffer (width x height, the
+// frame's area at the lower left), cleared. False when there is none: the
+// caller then draws into the frame as it is.
+bool beginDraftLight(int width, int height);
+// Back to the window's frame: replaces the area's pixels with the composed
+// picture, `gain` being k (the whole cloud over the draft's share) and
+// `background` the colour the frame was cleared to.
+void composeDraftLight(float gain, const float background[3]);
