@@ -26,11 +26,12 @@ const Colour kUnsaved = {255, 161, 41};
 const Colour kSaved = {120, 219, 120};
 const Colour kFailed = {255, 110, 110};
 
-// Pixels of `colour` in the Track Window's top row (its buttons' row).
+// Pixels of `colour` in the Track Window's top rows (its controls, above the ruler).
 int inTopRow(const Image& image, const Layout& layout, const Colour& colour) {
     const Rect& t = layout.track;
+    const int bottom = trackParts(layout).ruler.y;
     int seen = 0;
-    for (int y = t.y + 27; y < t.y + 46; ++y)
+    for (int y = t.y + 27; y < bottom; ++y)
         for (int x = t.x + 8; x < t.right() - 8; ++x) seen += near(image.at(x, y), colour, 12);
     return seen;
 }
