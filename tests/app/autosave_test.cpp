@@ -25,13 +25,6 @@ namespace {
 
 const uid_t kUser = 65534;  // an unprivileged uid that owns nothing else here
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Each test works in a folder of its own, as the program's working directory.
@@ -87,12 +80,12 @@ TEST_F(AutosaveOnDisk, AChangeIsWrittenWithinTheSpacingAndNothingWhileUnchanged)
         struct stat before = {};
         ASSERT_EQ(stat("script.autosave.txt", &before), 0) << s.what;
         autosaveAt(s.now);
-        EXPECT_EQ(readFile("script.autosave.txt"), texts[s.holds]) << s.what;
+        EXPECT_EQ(fileText("script.autosave.txt"), texts[s.holds]) << s.what;
         struct stat after = {};
         ASSERT_EQ(stat("script.autosave.txt", &after), 0) << s.what;
         EXPECT_EQ(after.st_ino != before.st_ino, s.writes) << s.what;
     }
-    EXPECT_EQ(readFile("script.autosave.txt.bak"), started)
+    EXPECT_EQ(fileText("script.autosave.txt.bak"), started)
         << "the backup stays the autosave the run started from, however often the run writes";
 }
 
@@ -124,20 +117,20 @@ TEST_F(AutosaveOnDisk, ARefusedExitAutosaveGoesToARecoveredFileNamedOnStandardEr
 
     const std::string errors = dir + "/errors.txt";
     const pid_t pid = exitAutosaveAsUser(errors);
-    EXPECT_EQ(readFile("script.autosave.txt"), "2\n0.00\t0.5\n3.00\t0.5\n") << "the refused file stays as it was";
+    EXPECT_EQ(fileText("script.autosave.txt"), "2\n0.00\t0.5\n3.00\t0.5\n") << "the refused file stays as it was";
 
     const std::string suffix = "-" + std::to_string(pid) + ".txt";
     std::string recovered;
     std::string listing;
     (void)system(("ls " + dir + " > " + dir + "/listing").c_str());
-    std::istringstream names(readFile(dir + "/listing"));
+    std::istringstream names(fileText(dir + "/listing"));
     for (std::string name; std::getline(names, name);)
         if (name.rfind("script.autosave.recovered-", 0) == 0 && name.size() > suffix.size() &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             recovered = name;
     ASSERT_FALSE(recovered.empty()) << "no recovered file beside the autosave";
-    EXPECT_EQ(readFile(recovered), edited) << "the edits are in it";
-    const std::string said = readFile(errors);
+    EXPECT_EQ(fileText(recovered), edited) << "the edits are in it";
+    const std::string said = fileText(errors);
     EXPECT_NE(said.find("script.autosave.txt"), std::string::npos) << said;
     EXPECT_NE(said.find(recovered), std::string::npos) << "standard error names it: " << said;
 

@@ -5,8 +5,6 @@
 // before any file is written.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,18 +12,11 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(CommandLine, HelpAndUnknownArgumentsAnswerBeforeAnyWindow) {
     e2e::Scratch s(0.0);
     ASSERT_TRUE(s.ok()) << s.error();
     const std::vector<std::string> before = s.list();
-    const std::string errors = s.dir() + "/../stderr-line.txt";
+    const std::string errors = s.path("../stderr-line.txt");
     const std::string refused =
         "particle-demo: unknown argument \"-editr\" (particle-demo --help shows the usage)\n";
     struct Case {
@@ -61,7 +52,7 @@ TEST(CommandLine, HelpAndUnknownArgumentsAnswerBeforeAnyWindow) {
         } else {
             EXPECT_EQ(printed, "") << line;
         }
-        EXPECT_EQ(readFile(errors), c.said) << line;
+        EXPECT_EQ(s.read("../stderr-line.txt"), c.said) << line;
         EXPECT_EQ(s.list(), before) << line << ": nothing written in the working folder";
     }
 }

@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 class ScriptCommands : public ::testing::Test {
@@ -50,8 +43,8 @@ TEST_F(ScriptCommands, SaveHoldsParkedValuesSaysWhatItWroteAndClearsTheMark) {
     EXPECT_TRUE(listDiffersFromScript()) << "no script.txt yet: nothing saved";
     postPendingValue(3, 0.125f);  // a controller moved after the frame's apply
     saveScriptCommand();
-    EXPECT_NE(readFile("script.txt").find("\t0.50000 0.50000 0.50000 0.12500"), std::string::npos)
-        << readFile("script.txt");
+    EXPECT_NE(fileText("script.txt").find("\t0.50000 0.50000 0.50000 0.12500"), std::string::npos)
+        << fileText("script.txt");
     EXPECT_FALSE(scriptCommandNote().failed);
     EXPECT_TRUE(startsWith(scriptCommandNote().text, "saved script.txt: 2 keyframes, ")) << scriptCommandNote().text;
     EXPECT_FALSE(listDiffersFromScript());

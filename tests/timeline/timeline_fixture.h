@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "timeline/script_file.h"
@@ -44,4 +46,12 @@ inline void loadScriptText(const std::string& text, ScriptReadNotes* notes = nul
     rewind(f);
     loadScript(f, notes);
     fclose(f);
+}
+
+// A file's whole content; "" when it cannot be read.
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
