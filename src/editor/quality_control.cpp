@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "editor/track_top_row.h"
 
 namespace {
 
@@ -32,15 +31,16 @@ void writeAll(ImGuiContext*, ImGuiSettingsHandler* handler, ImGuiTextBuffer* out
     out->appendf("[%s][Preview]\nQuality=%s\n\n", handler->TypeName, qualityName(quality));
 }
 
-float choicesWidth() {
+
+}  // namespace
+
+float qualityControlWidth() {
     const ImGuiStyle& style = ImGui::GetStyle();
     float width = ImGui::CalcTextSize("Quality").x;
     for (const Choice& c : kChoices)
         width += style.ItemSpacing.x + ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(c.label).x;
     return width;
 }
-
-}  // namespace
 
 const char* qualityName(FrameQuality q) {
     for (const Choice& c : kChoices)
@@ -75,11 +75,7 @@ void registerQualitySetting() {
 }
 
 void drawQualityControl() {
-    // The right end of the controls' row, or a row of its own where the row is full.
-    const float width = choicesWidth();
-    placeInTopRow(width);
-    const float room = ImGui::GetContentRegionAvail().x;
-    if (room > width) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + room - width);
+    ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Quality");
     for (const Choice& c : kChoices) {
         ImGui::SameLine();

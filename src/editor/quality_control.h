@@ -1,4 +1,4 @@
-// "Quality", at the right end of the Track Window's top row.
+// "Quality", at the right end of the Track Window's status line.
 //
 // Three choices for the preview: "Auto" (the default: drafts while the music
 // plays or an item is dragged, when full frames are slow), "Full" (always the
@@ -14,7 +14,9 @@
 #pragma once
 #include "scene/frame_reuse.h"
 
+// The choices on the current line, `qualityControlWidth()` pixels wide.
 void drawQualityControl();
+float qualityControlWidth();
 // The preview's quality as chosen (Auto until then).
 FrameQuality chosenQuality();
 void registerQualitySetting();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "editor/track_state.h"
 #include "timeline/keyframe_snapshot.h"
 #include "timeline/pending_values.h"
 #include "timeline/script_file.h"
@@ -56,10 +57,12 @@ void saveScriptCommand() {
     if (saveScriptFile(kScriptFile, &why) != 0) {
         sayScriptFileFailure("save", kScriptFile, why);
         state.note = {scriptFailedText("save", kScriptFile, why), true};
+        sayInTrack(state.note.text);
         return;
     }
     state.onDisk.take(timeLine.keyframes);
     state.note = {scriptDoneText("saved", kScriptFile, timeLine.keyframes.size(), localNow()), false};
+    sayInTrack(state.note.text);
 }
 
 void loadScriptCommand() {
@@ -68,10 +71,12 @@ void loadScriptCommand() {
     state.fileRead = true;
     if (!loadScriptFile(kScriptFile, &why)) {
         state.note = {scriptFailedText("load", kScriptFile, why), true};
+        sayInTrack(state.note.text);
         return;
     }
     state.onDisk.take(timeLine.keyframes);
     state.note = {scriptDoneText("loaded", kScriptFile, timeLine.keyframes.size(), localNow()), false};
+    sayInTrack(state.note.text);
 }
 
 const ScriptNote& scriptCommandNote() { return state.note; }

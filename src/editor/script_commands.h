@@ -5,9 +5,9 @@
 // value moved before it; a load replaces the list they landed in), then save
 // or load through script_file.h. A save that fails is also said on standard
 // error with why; a load that finds no file changes nothing there, as before.
-// After each, scriptCommandNote() holds one line for the user: "saved
-// script.txt: 102 keyframes, 12:41", "could not save script.txt: Permission
-// denied".
+// After each, one line for the user goes to the Track Window's status line
+// (sayInTrack) and stays in scriptCommandNote(): "saved script.txt: 102
+// keyframes, 12:41", "could not save script.txt: Permission denied".
 //
 // listDiffersFromScript tells whether the list differs from "script.txt" as
 // last saved or loaded; before either, from the file as the first call finds

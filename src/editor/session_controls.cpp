@@ -9,28 +9,19 @@
 namespace {
 const char* const kUnsavedMark = "* unsaved";
 const ImVec4 kUnsavedColour(1.0f, 0.63f, 0.16f, 1.0f);
-const ImVec4 kDoneColour(0.47f, 0.86f, 0.47f, 1.0f);
-const ImVec4 kFailedColour(1.0f, 0.43f, 0.43f, 1.0f);
 }  // namespace
 
 void drawSessionControls() {
-    const bool unsaved = listDiffersFromScript();
-    const ScriptNote& note = scriptCommandNote();
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    float width = buttonWidth("Reset Layout");
-    if (unsaved) width += spacing + ImGui::CalcTextSize(kUnsavedMark).x;
-    if (!note.text.empty()) width += spacing + ImGui::CalcTextSize(note.text.c_str()).x;
-    placeInTopRow(width);
+    // The mark's room is kept whether it shows or not, so the row never reflows for it.
+    const float markWidth = ImGui::CalcTextSize(kUnsavedMark).x;
+    placeInTopRow(buttonWidth("Reset Layout") + ImGui::GetStyle().ItemSpacing.x + markWidth);
     if (ImGui::Button("Reset Layout")) resetInterfaceLayout();
-    if (unsaved) {
-        ImGui::SameLine();
-        ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(kUnsavedColour, "%s", kUnsavedMark);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("The keyframes differ from script.txt as last saved or loaded");
+    ImGui::SameLine();
+    if (!listDiffersFromScript()) {
+        ImGui::Dummy(ImVec2(markWidth, ImGui::GetFrameHeight()));
+        return;
     }
-    if (!note.text.empty()) {
-        ImGui::SameLine();
-        ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(note.failed ? kFailedColour : kDoneColour, "%s", note.text.c_str());
-    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(kUnsavedColour, "%s", kUnsavedMark);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("The keyframes differ from script.txt as last saved or loaded");
 }

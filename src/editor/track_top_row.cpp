@@ -258,24 +258,28 @@ void drawKeyframeTimeField() {
               });
 }
 
-void drawTrackStatusLine(const char* right, float rightWidth) {
+void drawTrackStatusLine(float rightWidth) {
     const bool fresh = !track.message.empty() && keyframeClockSeconds() < track.messageUntil;
     const char* text = fresh ? track.message.c_str()
                              : "wheel: zoom   middle drag: scroll   double click: add   drag: select";
     // A line of its own, as tall as the controls' row, so the track below
-    // stays where it is whatever the line says; a long message is cut at the
-    // window's edge (its whole text in the tooltip).
+    // stays where it is whatever the line says. The right end is kept for the
+    // caller; a long message is cut before it (its whole text in the tooltip).
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float left = ImGui::GetCursorPosX();
+    const float rightStart = std::max(left, ImGui::GetWindowContentRegionMax().x - rightWidth);
     ImGui::AlignTextToFramePadding();
+    const ImVec2 lineMin = ImGui::GetCursorScreenPos();
+    const float cut = lineMin.x + std::max(0.0f, rightStart - left - style.ItemSpacing.x);
+    ImGui::PushClipRect(lineMin, ImVec2(cut, lineMin.y + ImGui::GetFrameHeight()), true);
     if (fresh) {
         ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.4f, 1.0f), "%s", text);
     } else {
         ImGui::TextDisabled("%s", text);
     }
+    ImGui::PopClipRect();
     if (fresh && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
-    if (right == nullptr || right[0] == '\0') return;
-    const float windowRight = ImGui::GetWindowContentRegionMax().x;
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), windowRight - rightWidth));
-    ImGui::TextDisabled("%s", right);
+    ImGui::SameLine(rightStart);
 }
 
 void loadTrackTempo() {

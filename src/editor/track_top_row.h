@@ -23,9 +23,9 @@ void drawTrackToggles();
 void drawTempoFields();
 void drawKeyframeTimeField();
 // The status line below the controls: the last message (or the pointer's
-// hints) at the left, `right` (when not empty) at the right, `rightWidth`
-// pixels kept for it.
-void drawTrackStatusLine(const char* right, float rightWidth);
+// hints) at the left; the last `rightWidth` pixels are the caller's, and the
+// cursor is left at their start.
+void drawTrackStatusLine(float rightWidth);
 
 // Reads "tempo.txt" once (the Track Window's first frame); a bad file is said
 // on standard error with its line and reason, and leaves no tempo.

@@ -75,10 +75,17 @@ void drawTopRow() {
     drawDetectedTempo();
     drawKeyframeTimeField();
     drawSessionControls();
-    drawQualityControl();
+    // The status line, the frame readout and "Quality" at its right end; the
+    // readout keeps the room of its widest text, so "Quality" stays put.
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float readoutWidth = ImGui::CalcTextSize(kWidestFrameReadout).x + spacing;
+    drawTrackStatusLine(readoutWidth + qualityControlWidth());
+    const float readoutX = ImGui::GetCursorPosX();
     char readout[64];
     formatFrameReadout(lastFrameReport(), readout, sizeof readout);
-    drawTrackStatusLine(readout, ImGui::CalcTextSize(kWidestFrameReadout).x);
+    ImGui::TextDisabled("%s", readout);
+    ImGui::SameLine(readoutX + readoutWidth);
+    drawQualityControl();
 }
 
 // An invisible item over `area`, so that a press and its drag belong to one item.

@@ -72,36 +72,27 @@ TEST_F(QualitySetting, AClickOnAChoiceTakesIt) {
     EXPECT_NE(std::string(ImGui::SaveIniSettingsToMemory()).find("Quality=Draft"), std::string::npos);
 }
 
-// The choices come last on the Track Window's top row: on the row while they
-// fit beside what is there, else at the start of a row of their own, never cut
-// by the window's edge where a row can hold them.
-TEST_F(QualitySetting, OnTheRowWhileItFitsElseOnARowOfItsOwn) {
+// The choices take exactly the width they say, wherever the line puts them:
+// the Track Window's status line keeps that much room at its right end.
+TEST_F(QualitySetting, TakesTheWidthItSays) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(1600, 200);
     io.DeltaTime = 1.0f / 60.0f;
-    const struct {
-        float width;
-        bool sameRow;
-    } cases[] = {{1400.0f, true}, {260.0f, false}};
-    for (const auto& c : cases) {
-        float buttonY = 0, lastY = -1, lastRight = 0, windowRight = 0;
+    for (float start : {8.0f, 300.0f}) {
+        float left = 0, right = 0;
         for (int frame = 0; frame < 2; ++frame) {
             ImGui::NewFrame();
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(c.width, 100));
+            ImGui::SetNextWindowSize(ImVec2(1400, 100));
             ImGui::Begin("Track", nullptr, ImGuiWindowFlags_NoScrollbar);
-            ImGui::Button("Undo");
-            buttonY = ImGui::GetItemRectMin().y;
+            ImGui::SetCursorPosX(start);
+            left = ImGui::GetCursorScreenPos().x;
             drawQualityControl();
-            lastY = ImGui::GetItemRectMin().y;
-            lastRight = ImGui::GetItemRectMax().x;
-            windowRight = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+            right = ImGui::GetItemRectMax().x;
             ImGui::End();
             ImGui::Render();
         }
-        const float nextRowY = buttonY + ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y;
-        EXPECT_EQ(lastY, c.sameRow ? buttonY : nextRowY) << c.width << " pixels wide";
-        EXPECT_LE(lastRight, windowRight + 0.5f) << c.width << " pixels wide";
+        EXPECT_NEAR(right - left, qualityControlWidth(), 1.0f) << "from " << start;
     }
 }
 

@@ -21,10 +21,10 @@ using namespace editor_e2e;
 // The buttons of the timeline window's keyframe row, left to right.
 enum { kPrevious, kNext, kAdd, kDelete, kSave, kLoad, kKeyframeButtonCount };
 
-// The top row's words in their own colours: the unsaved mark, a save that worked, one that did not.
+// The top row's words in their own colours: the unsaved mark, and a message
+// of the status line (what a save did), which the hints there never take.
 const Colour kUnsaved = {255, 161, 41};
-const Colour kSaved = {120, 219, 120};
-const Colour kFailed = {255, 110, 110};
+const Colour kMessage = {255, 204, 102};
 
 // Pixels of `colour` in the Track Window's top rows (its controls, above the ruler).
 int inTopRow(const Image& image, const Layout& layout, const Colour& colour) {
@@ -64,9 +64,9 @@ TEST(AutosaveWhileEditing, AnEditSurvivesAKillAndCtrlSSavesWithItsConfirmation) 
     ASSERT_TRUE(run.x.key("ctrl+s"));
     EXPECT_TRUE(waitForKeyframes(run.s, "script.txt", 3)) << "Ctrl+S saved no script.txt";
     Image image;
-    EXPECT_TRUE(e.waitForPicture([&](const Image& i) { return shows(i, layout, kSaved) && !shows(i, layout, kUnsaved); },
+    EXPECT_TRUE(e.waitForPicture([&](const Image& i) { return shows(i, layout, kMessage) && !shows(i, layout, kUnsaved); },
                                  kFrameBound, &image))
-        << "the save's line and no mark; saved " << inTopRow(image, layout, kSaved) << ", unsaved "
+        << "the save's line and no mark; said " << inTopRow(image, layout, kMessage) << ", unsaved "
         << inTopRow(image, layout, kUnsaved);
 
     ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
@@ -105,7 +105,7 @@ TEST(AutosaveWhileEditing, AClosedTerminalPipeCostsNoEdits) {
     ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
 
     ASSERT_TRUE(e.click(row[kSave], kFrameBound)) << e.why();
-    EXPECT_TRUE(e.waitForPicture([&](const Image& i) { return shows(i, layout, kFailed); }, kFrameBound))
+    EXPECT_TRUE(e.waitForPicture([&](const Image& i) { return shows(i, layout, kMessage); }, kFrameBound))
         << "the failed save says why in the top row";
     ASSERT_TRUE(p.running()) << "a failed write to standard error ended the editor";
 

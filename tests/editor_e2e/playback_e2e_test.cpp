@@ -28,7 +28,7 @@ const double kCountSeconds = 10.0;
 const Colour kCheckMark = {66, 150, 250};
 
 // The choices "Auto", "Full", "Draft" at the right end of the Track Window's
-// top row, in Dear ImGui's default metrics: each a 19-pixel circle, 4 pixels,
+// status line (its second row), in Dear ImGui's default metrics: each a 19-pixel circle, 4 pixels,
 // its label at 7 pixels a letter; 8 pixels between them. Found where Auto's
 // circle shows it chosen and the others not.
 struct QualityChoices {
@@ -42,7 +42,7 @@ bool findQualityChoices(const Image& image, const Layout& layout, QualityChoices
     const int draftLeft = right - choiceWidth("Draft");
     const int fullLeft = draftLeft - 8 - choiceWidth("Full");
     const int autoLeft = fullLeft - 8 - choiceWidth("Auto");
-    const int y = layout.track.y + 19 + 8 + 9;
+    const int y = layout.track.y + 19 + 8 + 23 + 9;
     *found = {autoLeft + 9, fullLeft + 9, draftLeft + 9, y};
     return near(image.at(found->autoX, y), kCheckMark) && near(image.at(found->fullX, y), shade::kFrame) &&
            near(image.at(found->draftX, y), shade::kFrame);
