@@ -131,6 +131,10 @@ TEST(EditorPreview, TheWholeFrameScaledDownOnASmallScreen) {
     Program p(x, s, {"-editor"});
     EditorScreen e(x, p, layout);
     ASSERT_TRUE(e.start(kStartBound)) << e.why();
+    // Paused, the next frame is whole: a draft while the music plays would
+    // leave gaps in the grid of points the probes look at.
+    ASSERT_TRUE(x.focus(e.window()));
+    ASSERT_TRUE(x.key("space"));
 
     const Rect shown = previewImage(layout.preview);
     ASSERT_EQ(shown.w, 856);
