@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# A benchmark's smoke run, as a test: bench/smoke.sh [--display] DEMO_DIR PROGRAM [ARGUMENTS...]
+# A benchmark's smoke run, as a test: bench/smoke.sh [--display[=WxH]] DEMO_DIR PROGRAM [ARGUMENTS...]
 # Runs the benchmark once, with the arguments that make it quick, in a scratch
-# copy of the demo folder (under a private virtual display with --display).
+# copy of the demo folder (under a private virtual display with --display, of
+# 1920x1080 or the size given).
 # It passes when the benchmark ends with status 0 having printed at least one
 # "name: value" figure; the figures themselves are not judged here.
 set -euo pipefail
 display=0
-if [[ "${1:-}" == --display ]]; then
+screen=1920x1080
+if [[ "${1:-}" == --display* ]]; then
     display=1
+    if [[ "$1" == --display=* ]]; then screen="${1#--display=}"; fi
     shift
 fi
 demo="$(realpath "$1")"
@@ -18,7 +21,7 @@ trap 'rm -rf "$scratch"' EXIT
 cp -r "$demo"/. "$scratch"/
 cd "$scratch"
 run=("$program" "$@")
-if ((display)); then run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}"); fi
+if ((display)); then run=(xvfb-run -a -s "-screen 0 ${screen}x24" "${run[@]}"); fi
 status=0
 SDL_AUDIODRIVER=dummy "${run[@]}" >"$scratch/.figures" || status=$?
 cat "$scratch/.figures"
