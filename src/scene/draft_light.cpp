@@ -5,19 +5,10 @@
 
 #include <cstdio>
 
+#include "gpu/framebuffer_calls.h"
 #include "gpu/gl_entry_points.h"
-#include "platform/window.h"
 
 namespace {
-
-// Framebuffer objects are not among the program's entry points (nothing
-// else draws off the window); the draft fetches its four itself.
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSPROC gen;
-    PFNGLBINDFRAMEBUFFERPROC bind;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC attach;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC status;
-};
 
 struct LightBuffer {
     bool tried;  // set-up was attempted (once per run)
@@ -81,14 +72,6 @@ GLuint buildComposer() {
     return program;
 }
 
-bool fetchCalls(FramebufferCalls* calls) {
-    calls->gen = (PFNGLGENFRAMEBUFFERSPROC)glProcAddress("glGenFramebuffers");
-    calls->bind = (PFNGLBINDFRAMEBUFFERPROC)glProcAddress("glBindFramebuffer");
-    calls->attach = (PFNGLFRAMEBUFFERTEXTURE2DPROC)glProcAddress("glFramebufferTexture2D");
-    calls->status = (PFNGLCHECKFRAMEBUFFERSTATUSPROC)glProcAddress("glCheckFramebufferStatus");
-    return calls->gen && calls->bind && calls->attach && calls->status;
-}
-
 // The texture at the size asked for, attached to the framebuffer; false when incomplete.
 bool sizeBuffer(int width, int height) {
     if (width == light.width && height == light.height) return true;
@@ -108,10 +91,12 @@ bool sizeBuffer(int width, int height) {
 bool setUpOnce() {
     if (light.tried) return light.ready;
     light.tried = true;
-    if (!fetchCalls(&light.calls)) {
+    const FramebufferCalls* calls = framebufferCalls();
+    if (calls == nullptr) {
         std::fprintf(stderr, "drafts are drawn without light compensation: no framebuffer objects\n");
         return false;
     }
+    light.calls = *calls;
     light.program = buildComposer();
     if (light.program == 0) {
         std::fprintf(stderr, "drafts are drawn without light compensation: its program does not build\n");
