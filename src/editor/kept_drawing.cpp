@@ -22,7 +22,11 @@ namespace {
 
 bool repainted = false;
 
-void blendOff(const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }
+// The picture's texels exactly: no blending, and no colour to multiply by.
+void texelsAsTheyAre(const ImDrawList*, const ImDrawCmd*) {
+    glDisable(GL_BLEND);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
 
 bool onWholePixels(ImVec2 p) { return p.x == std::floor(p.x) && p.y == std::floor(p.y); }
 
@@ -135,7 +139,7 @@ void drawKept(KeptDrawing* kept, ImDrawList* window, ImVec2 min, ImVec2 max,
     // Texture rows run from the bottom up; the interface's from the top down.
     const ImVec2 uvMin(min.x / (float)width, 1.0f - min.y / (float)height);
     const ImVec2 uvMax(max.x / (float)width, 1.0f - max.y / (float)height);
-    window->AddCallback(blendOff, nullptr);
+    window->AddCallback(texelsAsTheyAre, nullptr);
     window->AddImage((ImTextureID)(intptr_t)state->texture, min, max, uvMin, uvMax);
     window->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
