@@ -11,8 +11,12 @@
 // stands in. Pure arithmetic; the records belong to the caller (frame_reuse).
 #pragma once
 
-// The pass the draft shares aim at: ten frames a second.
-constexpr double kDraftTargetSeconds = 0.100;
+// The pass the draft shares aim at: twenty frames a second. Through the
+// software renderer the interface and the smallest draft alone take about
+// this long, so playback there shows the smallest share at the highest rate
+// the machine allows, a tenth of a full frame's time or less; a faster
+// machine spends what is left on a larger share.
+constexpr double kDraftTargetSeconds = 0.050;
 
 struct DraftCosts {
     double fullDrawSeconds;  // the last whole cloud's draw; 0 before one was timed

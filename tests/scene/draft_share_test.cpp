@@ -56,7 +56,7 @@ const Renderer kRenderers[] = {
 
 TEST(DraftShare, SettlesWhereThePassMeetsTheTarget) {
     for (const Renderer& r : kRenderers) {
-        const double target = kDraftTargetSeconds;
+        const double target = 0.100;  // one all three renderers can meet above the smallest share
         DraftCosts costs = {r.fixedSeconds + kDraftSteps * r.perStepSeconds, 0.0, r.restSeconds};
         int steps = kDraftSteps;
         for (int frame = 0; frame < 20; ++frame) {
