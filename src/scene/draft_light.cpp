@@ -15,8 +15,10 @@ struct LightBuffer {
     bool ready;
     FramebufferCalls calls;
     GLuint framebuffer, texture, program;
-    GLint gainAt;
-    int width, height;
+    GLint gainAt, squareAt;
+    int width, height;            // the buffer's
+    int frameWidth, frameHeight;  // the area it is composed into
+    int square;                   // the frame's pixels a side of one of the buffer's
 };
 
 LightBuffer light = {};
@@ -31,10 +33,11 @@ const char* const kFragmentSource =
     "#version 330 compatibility\n"
     "uniform sampler2D light;\n"
     "uniform float gain;\n"
+    "uniform int square;\n"
     "in vec3 background;\n"
     "out vec4 colour;\n"
     "void main() {\n"
-    "    vec4 l = texelFetch(light, ivec2(gl_FragCoord.xy), 0);\n"
+    "    vec4 l = texelFetch(light, ivec2(gl_FragCoord.xy) / square, 0);\n"
     "    float through = pow(clamp(1.0 - l.a, 0.0, 1.0), gain);\n"
     "    colour = vec4(background * through + l.rgb * gain, 1.0);\n"
     "}\n";
@@ -103,6 +106,7 @@ bool setUpOnce() {
         return false;
     }
     light.gainAt = ep::glGetUniformLocation(light.program, "gain");
+    light.squareAt = ep::glGetUniformLocation(light.program, "square");
     light.calls.gen(1, &light.framebuffer);
     glGenTextures(1, &light.texture);
     light.ready = true;
@@ -117,9 +121,15 @@ int draftPointSize(float share) {
     return size;
 }
 
-bool beginDraftLight(int width, int height) {
-    if (!setUpOnce() || !sizeBuffer(width, height)) return false;
+bool beginDraftLight(int width, int height, int square) {
+    square = square < 1 ? 1 : square;
+    const int bufferWidth = (width + square - 1) / square, bufferHeight = (height + square - 1) / square;
+    if (!setUpOnce() || !sizeBuffer(bufferWidth, bufferHeight)) return false;
+    light.frameWidth = width;
+    light.frameHeight = height;
+    light.square = square;
     light.calls.bind(GL_FRAMEBUFFER, light.framebuffer);
+    glViewport(0, 0, bufferWidth, bufferHeight);
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -130,6 +140,7 @@ bool beginDraftLight(int width, int height) {
 
 void composeDraftLight(float gain, const float background[3]) {
     light.calls.bind(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, light.frameWidth, light.frameHeight);
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
@@ -137,6 +148,7 @@ void composeDraftLight(float gain, const float background[3]) {
     glBindTexture(GL_TEXTURE_2D, light.texture);
     ep::glUseProgram(light.program);
     ep::glUniform1f(light.gainAt, gain);
+    ep::glUniform1i(light.squareAt, light.square);
     glBegin(GL_QUADS);
     glColor3f(background[0], background[1], background[2]);
     glVertex2f(-1.0f, -1.0f);
