@@ -6,6 +6,7 @@
 #include "app/playback_clock.h"
 #include "editor/autosave_notice.h"
 #include "editor/interface_change.h"
+#include "editor/kept_drawing.h"
 #include "editor/shader_log_window.h"
 #include "editor/timeline_window.h"
 #include "editor/track_window.h"
@@ -41,8 +42,10 @@ EditorFrameResult runEditorFrame(bool mustPaint) {
     ImGui::EndFrame();
     ImGui::Render();
 
+    // A kept picture painted anew changes pixels under the same draw data.
+    const bool keptRepainted = takeKeptDrawingRepainted();
     const bool changed = drawDataChanged(*ImGui::GetDrawData(), &painted);
-    if (!mustPaint && !changed) return EditorFrameResult::Unchanged;
+    if (!mustPaint && !changed && !keptRepainted) return EditorFrameResult::Unchanged;
     paintInterface();
     return EditorFrameResult::Painted;
 }

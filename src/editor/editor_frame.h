@@ -8,8 +8,9 @@
 // whole client area (the window is cleared first, so the demonstration
 // survives only in the preview). The painting, the costly part on a software
 // renderer, is left out when nothing could have changed: the preview was not
-// drawn, no input arrived, and the interface's draw data are those last
-// painted (interface_change.h); the window then still shows that picture.
+// drawn, no input arrived, no kept picture was painted anew (kept_drawing.h)
+// and the interface's draw data are those last painted (interface_change.h);
+// the window then still shows that picture.
 // Main thread, GL context current, interface context created
 // (interface_context.h).
 #pragma once

@@ -9,6 +9,7 @@
 #include "app/music.h"
 #include "app/playback_clock.h"
 #include "editor/frame_readout.h"
+#include "editor/kept_drawing.h"
 #include "editor/music_envelope.h"
 #include "editor/quality_control.h"
 #include "editor/session_controls.h"
@@ -171,15 +172,20 @@ void drawBody(ImDrawList* draw, const TrackArea& body, const TrackArea& boxArea,
     if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Middle) && io.MouseDelta.x != 0.0f)
         track.view = scrollBy(track.view, -io.MouseDelta.x, length, body.width());
 
-    paintBodyBackground(draw, body);
-    draw->PushClipRect(body.min, body.max, true);
-    paintGrid(draw, body, track.view, track.tempo);
-    paintWaveform(draw, body, track.view, envelope);
-    paintDetectedBeats(draw, body, track.view);
-    paintKeyframeLines(draw, body, strip);
-    paintCurves(draw, body, track.view, track.visible);
-    paintSelectedValues(draw, body, track.view, track.visible);
-    draw->PopClipRect();
+    // Kept as a picture while it stays the same (the playhead, the box and
+    // the pointer's marks are drawn over it each frame).
+    static KeptDrawing picture;
+    drawKept(&picture, draw, body.min, body.max, [&](ImDrawList* into) {
+        paintBodyBackground(into, body);
+        into->PushClipRect(body.min, body.max, true);
+        paintGrid(into, body, track.view, track.tempo);
+        paintWaveform(into, body, track.view, envelope);
+        paintDetectedBeats(into, body, track.view);
+        paintKeyframeLines(into, body, strip);
+        paintCurves(into, body, track.view, track.visible);
+        paintSelectedValues(into, body, track.view, track.visible);
+        into->PopClipRect();
+    });
     trackBoxSelection(draw, body, boxArea);
 }
 

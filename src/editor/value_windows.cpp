@@ -7,6 +7,7 @@
 #include "app/playback_clock.h"
 #include "common/error_text.h"
 #include "editor/draft_preview.h"
+#include "editor/preview_image.h"
 #include "editor/window_layout.h"
 #include "gpu/texture_manager.h"
 #include "platform/window.h"
@@ -27,7 +28,7 @@ bool drawPreviewWindow() {
     // Whole: scaled down with its aspect kept when the window is smaller than the frame.
     const ImVec2 room = ImGui::GetContentRegionAvail();
     const PlacePoint shown = previewImageSize(room.x, room.y);
-    ImGui::Image((ImTextureID)(intptr_t)texture, ImVec2(shown.x, shown.y));
+    drawPreviewImage(texture, (int)kPreviewImageWidth, (int)kPreviewImageHeight, ImVec2(shown.x, shown.y));
     if (draftShown()) drawDraftMark();
     ImGui::End();
     return true;

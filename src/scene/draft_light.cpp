@@ -5,27 +5,20 @@
 
 #include <cstdio>
 
+#include "gpu/framebuffer_calls.h"
 #include "gpu/gl_entry_points.h"
-#include "platform/window.h"
 
 namespace {
-
-// Framebuffer objects are not among the program's entry points (nothing
-// else draws off the window); the draft fetches its four itself.
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSPROC gen;
-    PFNGLBINDFRAMEBUFFERPROC bind;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC attach;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC status;
-};
 
 struct LightBuffer {
     bool tried;  // set-up was attempted (once per run)
     bool ready;
     FramebufferCalls calls;
     GLuint framebuffer, texture, program;
-    GLint gainAt;
-    int width, height;
+    GLint gainAt, squareAt;
+    int width, height;            // the buffer's
+    int frameWidth, frameHeight;  // the area it is composed into
+    int square;                   // the frame's pixels a side of one of the buffer's
 };
 
 LightBuffer light = {};
@@ -40,10 +33,11 @@ const char* const kFragmentSource =
     "#version 330 compatibility\n"
     "uniform sampler2D light;\n"
     "uniform float gain;\n"
+    "uniform int square;\n"
     "in vec3 background;\n"
     "out vec4 colour;\n"
     "void main() {\n"
-    "    vec4 l = texelFetch(light, ivec2(gl_FragCoord.xy), 0);\n"
+    "    vec4 l = texelFetch(light, ivec2(gl_FragCoord.xy) / square, 0);\n"
     "    float through = pow(clamp(1.0 - l.a, 0.0, 1.0), gain);\n"
     "    colour = vec4(background * through + l.rgb * gain, 1.0);\n"
     "}\n";
@@ -81,14 +75,6 @@ GLuint buildComposer() {
     return program;
 }
 
-bool fetchCalls(FramebufferCalls* calls) {
-    calls->gen = (PFNGLGENFRAMEBUFFERSPROC)glProcAddress("glGenFramebuffers");
-    calls->bind = (PFNGLBINDFRAMEBUFFERPROC)glProcAddress("glBindFramebuffer");
-    calls->attach = (PFNGLFRAMEBUFFERTEXTURE2DPROC)glProcAddress("glFramebufferTexture2D");
-    calls->status = (PFNGLCHECKFRAMEBUFFERSTATUSPROC)glProcAddress("glCheckFramebufferStatus");
-    return calls->gen && calls->bind && calls->attach && calls->status;
-}
-
 // The texture at the size asked for, attached to the framebuffer; false when incomplete.
 bool sizeBuffer(int width, int height) {
     if (width == light.width && height == light.height) return true;
@@ -108,16 +94,19 @@ bool sizeBuffer(int width, int height) {
 bool setUpOnce() {
     if (light.tried) return light.ready;
     light.tried = true;
-    if (!fetchCalls(&light.calls)) {
+    const FramebufferCalls* calls = framebufferCalls();
+    if (calls == nullptr) {
         std::fprintf(stderr, "drafts are drawn without light compensation: no framebuffer objects\n");
         return false;
     }
+    light.calls = *calls;
     light.program = buildComposer();
     if (light.program == 0) {
         std::fprintf(stderr, "drafts are drawn without light compensation: its program does not build\n");
         return false;
     }
     light.gainAt = ep::glGetUniformLocation(light.program, "gain");
+    light.squareAt = ep::glGetUniformLocation(light.program, "square");
     light.calls.gen(1, &light.framebuffer);
     glGenTextures(1, &light.texture);
     light.ready = true;
@@ -132,9 +121,15 @@ int draftPointSize(float share) {
     return size;
 }
 
-bool beginDraftLight(int width, int height) {
-    if (!setUpOnce() || !sizeBuffer(width, height)) return false;
+bool beginDraftLight(int width, int height, int square) {
+    square = square < 1 ? 1 : square;
+    const int bufferWidth = (width + square - 1) / square, bufferHeight = (height + square - 1) / square;
+    if (!setUpOnce() || !sizeBuffer(bufferWidth, bufferHeight)) return false;
+    light.frameWidth = width;
+    light.frameHeight = height;
+    light.square = square;
     light.calls.bind(GL_FRAMEBUFFER, light.framebuffer);
+    glViewport(0, 0, bufferWidth, bufferHeight);
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -145,6 +140,7 @@ bool beginDraftLight(int width, int height) {
 
 void composeDraftLight(float gain, const float background[3]) {
     light.calls.bind(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, light.frameWidth, light.frameHeight);
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
@@ -152,6 +148,7 @@ void composeDraftLight(float gain, const float background[3]) {
     glBindTexture(GL_TEXTURE_2D, light.texture);
     ep::glUseProgram(light.program);
     ep::glUniform1f(light.gainAt, gain);
+    ep::glUniform1i(light.squareAt, light.square);
     glBegin(GL_QUADS);
     glColor3f(background[0], background[1], background[2]);
     glVertex2f(-1.0f, -1.0f);

@@ -25,14 +25,18 @@
 // covers: where a draft is thin, a point alone in its pixel times the gain
 // would be clipped to white, so its light is spread over a few pixels
 // instead: the largest side s up to 4 with s x s x share at most 1/4 (1
-// above a sixteenth, 2 from a sixteenth to 1/32, 4 at 1/64).
+// above a sixteenth, 2 from a sixteenth to 1/32, 4 at 1/64). The light
+// buffer's pixels are squares of that side (see beginDraftLight).
 int draftPointSize(float share);
 
-// Sends the following draws into the light buffer (width x height, the
-// frame's area at the lower left), cleared. False when there is none: the
-// caller then draws into the frame as it is.
-bool beginDraftLight(int width, int height);
-// Back to the window's frame: replaces the area's pixels with the composed
-// picture, `gain` being k (the whole cloud over the draft's share) and
-// `background` the colour the frame was cleared to.
+// Sends the following draws into the light buffer, cleared: the frame's area
+// (width x height at the lower left) at 1/`square` of its resolution, so
+// that each point, one pixel there, lights a square x square block of the
+// frame. Drawn as single pixels, points cost the software renderer far less
+// than as wide squares. False when there is no buffer: the caller then draws
+// into the frame as it is.
+bool beginDraftLight(int width, int height, int square);
+// Back to the window's frame and the area's viewport: replaces the area's
+// pixels with the composed picture, `gain` being k (the whole cloud over the
+// draft's share) and `background` the colour the frame was cleared to.
 void composeDraftLight(float gain, const float background[3]);

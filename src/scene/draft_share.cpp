@@ -1,5 +1,7 @@
 #include "scene/draft_share.h"
 
+#include <algorithm>
+
 #include "scene/draft_cloud.h"
 
 int chooseDraftSteps(const DraftCosts& costs, double targetSeconds) {
@@ -15,4 +17,9 @@ int chooseDraftSteps(const DraftCosts& costs, double targetSeconds) {
 double nextStepSeconds(double previous, double drawSeconds, int steps) {
     const double measured = drawSeconds / (steps < 1 ? 1 : steps);
     return previous > 0.0 ? 0.5 * (previous + measured) : measured;
+}
+
+int chooseMovingSteps(const DraftCosts& costs) {
+    if (chooseDraftSteps(costs, kDraftTargetSeconds) == kDraftSteps) return kDraftSteps;
+    return chooseDraftSteps(costs, std::min(kDraftTargetSeconds, kDraftFullFraction * costs.fullDrawSeconds));
 }

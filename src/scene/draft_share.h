@@ -1,5 +1,5 @@
 // How much of the cloud a draft draws: the share chosen each frame so that
-// the whole pass of the main loop takes about kDraftTargetSeconds.
+// the whole pass of the main loop takes about its target (below).
 //
 // A pass is the drawing of the demonstration (the cloud and its overlays,
 // which in the editor ends with the copy into "renderTarget", so the draw is
@@ -11,8 +11,13 @@
 // stands in. Pure arithmetic; the records belong to the caller (frame_reuse).
 #pragma once
 
-// The pass the draft shares aim at: ten frames a second.
+// Full frames slower than this are drafted while moving: ten frames a second.
 constexpr double kDraftTargetSeconds = 0.100;
+// A draft's pass aims at this fraction of a full frame's draw, when that is
+// less than kDraftTargetSeconds: drafts stay ten times as fast as full frames
+// however fast those are, so that playback runs smoothly wherever drafting
+// is worth it at all.
+constexpr double kDraftFullFraction = 0.08;
 
 struct DraftCosts {
     double fullDrawSeconds;  // the last whole cloud's draw; 0 before one was timed
@@ -29,3 +34,9 @@ int chooseDraftSteps(const DraftCosts& costs, double targetSeconds);
 // `drawSeconds`: the mean of that measure and the `previous` one (0: none),
 // so that one slow frame on a busy machine moves the share only half way.
 double nextStepSeconds(double previous, double drawSeconds, int steps);
+
+// The share for a frame while the music plays or an item is dragged: the
+// whole cloud when a full pass fits in kDraftTargetSeconds (or nothing has
+// been timed), else the share whose pass takes about kDraftFullFraction of
+// the full draw, or kDraftTargetSeconds when that is less.
+int chooseMovingSteps(const DraftCosts& costs);

@@ -79,20 +79,18 @@ static void drawPoints(const CloudDraw& cloud) {
     }
 }
 
-// The draft's points through its light buffer, spread over squares of
-// pixels where they are few (draft_light.h); straight into the cleared
-// frame without a buffer.
+// The draft's points through its light buffer, whose pixels are squares of
+// the frame's where the points are few (draft_light.h); straight into the
+// cleared frame without a buffer.
 static void drawDraftPoints(const CloudDraw& cloud) {
-    if (!beginDraftLight(kEditorFrameWidth, kEditorFrameHeight)) {
+    const float share = (float)cloud.count / (float)kCloudPointCount;
+    const int size = draftPointSize(share);
+    if (!beginDraftLight(kEditorFrameWidth, kEditorFrameHeight, size)) {
         glClear(GL_COLOR_BUFFER_BIT);
         drawPoints(cloud);
         return;
     }
-    const float share = (float)cloud.count / (float)kCloudPointCount;
-    const int size = draftPointSize(share);
-    glPointSize((float)size);
     drawPoints(cloud);
-    glPointSize(1.0f);  // the default, which full frames rely on
     composeDraftLight(1.0f / (share * (float)(size * size)), kBackground);
 }
 

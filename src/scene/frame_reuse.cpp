@@ -50,7 +50,7 @@ int wantedSteps(const ShownFrame& last, const FrameInputs& now, const FrameReque
         break;
     }
     const bool moving = request.playing || request.dragging;
-    return moving ? chooseDraftSteps(last.costs, kDraftTargetSeconds) : kDraftSteps;
+    return moving ? chooseMovingSteps(last.costs) : kDraftSteps;
 }
 
 double drawnRate(double passSeconds) {

@@ -10,7 +10,8 @@
 // - draws a draft (renderDraftFrame) in the editor with the share chosen
 //   by draft_share.h: with quality Auto while the music plays or an
 //   interface item is dragged, when a full pass would take longer than
-//   kDraftTargetSeconds; with quality Draft always, at most half the cloud;
+//   kDraftTargetSeconds (chooseMovingSteps); with quality Draft always, at
+//   most half the cloud, aiming at kDraftTargetSeconds;
 // - otherwise draws the full frame with renderFrame.
 // A draft is never reused as a final frame: the first frame after the drag,
 // the pause or the switch to Full is full. The draw is timed on its own (in

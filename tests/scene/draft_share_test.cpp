@@ -34,6 +34,28 @@ TEST(DraftShare, ChosenForFullFrameTimesAndTargets) {
     for (const ShareCase& c : kShares) EXPECT_EQ(chooseDraftSteps(c.costs, c.target), c.expected) << c.rule;
 }
 
+// While moving: full frames where a full pass fits in 100 ms, else the
+// share whose pass takes 8 % of the full draw, at most 100 ms.
+struct MovingCase {
+    const char* rule;
+    DraftCosts costs;
+    int expected;
+};
+
+const MovingCase kMoving[] = {
+    {"nothing timed yet: the whole cloud", {0.0, 0.0, 0.0}, kDraftSteps},
+    {"a GPU's full frame fits: the whole cloud", {0.004, 0.0, 0.010}, kDraftSteps},
+    {"a full pass of exactly 100 ms fits", {0.064, 0.0, 0.036}, kDraftSteps},
+    {"a busy software renderer: 100 ms, 1 s of the full draw's 1.25 s", {1.25, 0.0, 0.015}, 4},
+    {"a slower one: still at most 100 ms", {2.5, 0.0, 0.022}, 1},
+    {"a quiet one: 8 % of a 0.5 s draw is 40 ms", {0.5, 0.002, 0.020}, 10},
+    {"just over 100 ms: 8 ms, less than the rest alone, the smallest share", {0.1, 0.0, 0.030}, 1},
+};
+
+TEST(DraftShare, WhileMovingAimsAtAFractionOfTheFullDraw) {
+    for (const MovingCase& c : kMoving) EXPECT_EQ(chooseMovingSteps(c.costs), c.expected) << c.rule;
+}
+
 TEST(DraftShare, StepCostIsTheMeanOfTheLastTwoMeasures) {
     EXPECT_DOUBLE_EQ(nextStepSeconds(0.0, 0.080, 4), 0.020) << "the first measure stands alone";
     EXPECT_DOUBLE_EQ(nextStepSeconds(0.020, 0.120, 4), 0.025);
@@ -56,7 +78,7 @@ const Renderer kRenderers[] = {
 
 TEST(DraftShare, SettlesWhereThePassMeetsTheTarget) {
     for (const Renderer& r : kRenderers) {
-        const double target = kDraftTargetSeconds;
+        const double target = 0.100;  // one all three renderers can meet above the smallest share
         DraftCosts costs = {r.fixedSeconds + kDraftSteps * r.perStepSeconds, 0.0, r.restSeconds};
         int steps = kDraftSteps;
         for (int frame = 0; frame < 20; ++frame) {

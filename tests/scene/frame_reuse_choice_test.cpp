@@ -36,9 +36,10 @@ void oneValue(FrameInputs* in) { in->values[14] = 0.51f; }
 void resized(FrameInputs* in) { in->height = 700; }
 void reloaded(FrameInputs* in) { in->resources = 4; }
 
-// What was timed: a software renderer's full frame (1 s to draw, 30 ms
-// besides: 4 64ths fit in 100 ms), a GPU's, and nothing yet.
-const DraftCosts kSlow = {1.0, 0.0, 0.030};
+// What was timed: a software renderer's full frame (1.25 s to draw, 15 ms
+// besides: 4 64ths fit in 100 ms, which is also 8 % of the full draw), a
+// GPU's, and nothing yet.
+const DraftCosts kSlow = {1.25, 0.0, 0.015};
 const DraftCosts kFast = {0.004, 0.0, 0.010};
 const DraftCosts kUntimed = {0.0, 0.0, 0.0};
 
