@@ -103,9 +103,11 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     std::printf("full frame %.3f s, pointer answered in %.3f s, click answered in %.3f s\n", full, idle, answer);
     // The release lands in one frame, the next acts, the one after shows the
     // new text: up to three interface frames, each no longer than the hover's
-    // answer. Drawing the cloud even once on the way would cost a full frame
-    // and more, since a full frame draws the interface too.
-    EXPECT_LE(answer, 3.0 * idle) << "the click took more than three interface frames";
+    // answer, and one more for painting the Track Window's kept body again
+    // (the selected keyframe's marks move; a hover changes nothing there).
+    // Drawing the cloud even once on the way would cost a full frame and
+    // more, since a full frame draws the interface too.
+    EXPECT_LE(answer, 4.0 * idle) << "the click took more than four interface frames";
     EXPECT_LT(answer, full) << "the click waited for the cloud to be drawn";
 
     ASSERT_TRUE(x.focus(e.window()));
