@@ -415,8 +415,18 @@ TEST(EditorScreenshot, FourWindowsTheCloudAndGreenCurrentValues) {
     ASSERT_TRUE(e.resize(kWideWidth, kWideHeight, kFrameBound)) << e.why();
 
     // Pause, then seek into the piece with the playback slider (the click
-    // leaves the pointer on the background: no hover, no tooltip).
-    ASSERT_TRUE(e.click(e.button(kPlaybackButtons, kPauseOrPlay), kFrameBound)) << e.why();
+    // leaves the pointer on the background: no hover, no tooltip). The
+    // windows take their places for the new size in the frames after the
+    // one that first fills it: the button is waited for there.
+    Rect pause;
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+            pause = e.button(kPlaybackButtons, kPauseOrPlay);
+            return pause.w > 0;
+        },
+        kFrameBound, 0.25))
+        << "the timeline window's buttons in their place after the resize";
+    ASSERT_TRUE(e.click(pause, kFrameBound)) << e.why();
     const Rect playback = fullWidthSlider(layout, kPlaybackSlider);
     const double seekTo = 0.56;
     const int seekX = playback.x + 7 + (int)std::lround((playback.w - 14) * seekTo);
