@@ -37,6 +37,15 @@ const std::vector<std::string> kCaptureArgs = {"-capture", "out.mp4", "-fps", "5
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The last frame number the capture's progress line showed (0 before the
+// first). The line is shown at most four times a second, so on a quick frame
+// any number may be passed over.
+int lastFrameShown(const std::string& errors) {
+    const std::string mark = "capture: frame ";
+    const size_t at = errors.rfind(mark);
+    return at == std::string::npos ? 0 : std::atoi(errors.c_str() + at + mark.size());
+}
+
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
@@ -217,10 +226,10 @@ TEST(CaptureStop, CtrlCFinishesTheFileWithTheFramesDone) {
     ASSERT_TRUE(x.ok()) << x.error();
     ASSERT_TRUE(s.ok()) << s.error();
     Program p(x, s, {"-capture", "out.mp4", "-fps", "5", "-size", "160x90"});
-    ASSERT_TRUE(e2e::waitUntil([&] { return contains(p.errors(), "frame 3 of 150") || !p.running(); },
+    ASSERT_TRUE(e2e::waitUntil([&] { return lastFrameShown(p.errors()) >= 3 || !p.running(); },
                                kCaptureBound, 0.1))
         << p.errors();
-    ASSERT_EQ(kill(p.pid(), SIGINT), 0);
+    ASSERT_EQ(kill(p.pid(), SIGINT), 0) << p.errors();
     ASSERT_EQ(p.waitForExit(kCaptureBound), 130) << p.errors();
     EXPECT_TRUE(contains(p.errors(), "capture: stopped after ")) << p.errors();
     EXPECT_TRUE(contains(p.errors(), " of 150 frames; \"out.mp4\" holds them")) << p.errors();
@@ -252,10 +261,10 @@ TEST(CaptureStop, OverAnExistingFileKeepsItAndPutsTheFramesBeside) {
         s.write("out.mp4", "an earlier video");
         const std::map<std::string, uint64_t> before = folderChecksums(s);
         Program p(x, s, {"-capture", "out.mp4", "-fps", "5", "-size", "160x90"});
-        ASSERT_TRUE(e2e::waitUntil([&] { return contains(p.errors(), "frame 3 of 150") || !p.running(); },
+        ASSERT_TRUE(e2e::waitUntil([&] { return lastFrameShown(p.errors()) >= 3 || !p.running(); },
                                    kCaptureBound, 0.1))
             << p.errors();
-        ASSERT_EQ(kill(p.pid(), c.signal), 0);
+        ASSERT_EQ(kill(p.pid(), c.signal), 0) << p.errors();
         ASSERT_EQ(p.waitForExit(kCaptureBound), c.status) << p.errors();
         EXPECT_TRUE(contains(p.errors(), "\"out.mp4\" is left as it was, \"out.partial.mp4\" holds them"))
             << p.errors();
@@ -279,7 +288,7 @@ TEST(CaptureStop, ALostDisplayFailsAndWritesNothing) {
     s.write("out.mp4", "an earlier video");
     const std::map<std::string, uint64_t> before = folderChecksums(s);
     Program p(x, s, {"-capture", "out.mp4", "-fps", "5", "-size", "160x90"});
-    ASSERT_TRUE(e2e::waitUntil([&] { return contains(p.errors(), "frame 3 of 150") || !p.running(); },
+    ASSERT_TRUE(e2e::waitUntil([&] { return lastFrameShown(p.errors()) >= 3 || !p.running(); },
                                kCaptureBound, 0.1))
         << p.errors();
     x.kill();
