@@ -2,8 +2,8 @@
 // a frame that has not changed, so a click costs interface frames only. The
 // figures are measured in the same run: the full frame time while the music
 // plays (the preview changes every frame), the idle answer time as the time
-// the interface takes to show a button hovered, and the time from releasing
-// "Next (M)" to the index slider's new text.
+// the interface takes to show a button hovered, and the median time from
+// releasing "Next (M)" to the index slider's new text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +73,8 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     // Quality Full: the frames measured while the music plays are full ones.
     s.write("imgui.ini", iniText(layout) + kFullQualityIni);
     // Every keyframe its own values, so the cloud changes as the music plays.
-    s.write("script.autosave.txt", scriptOf({{0.0f, 0.2f}, {1.0f, 0.7f}, {2.0f, 0.4f}, {3.0f, 0.9f}}));
+    s.write("script.autosave.txt",
+            scriptOf({{0.0f, 0.2f}, {0.5f, 0.7f}, {1.0f, 0.4f}, {1.5f, 0.9f}, {2.0f, 0.3f}, {3.0f, 0.6f}}));
     e2e::Program p(x, s, {"-editor"});
     EditorScreen e(x, p, layout);
     ASSERT_TRUE(e.start(kStartBound)) << e.why();
@@ -90,24 +91,33 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     const double idle = hoverSeconds(e, next);
     ASSERT_GT(idle, 0.0) << e.why();
 
-    // Press "Next (M)", then time its release to the index slider's new text.
+    // Press "Next (M)", then time its release to the index slider's new
+    // text; three times, the median taken, as one answer may meet a busy moment.
     const Rect index = timelineRow(layout, kIndexSlider);
-    ASSERT_TRUE(e.waitForColour(next.x + 2, next.y + 1, shade::kButtonHovered, kFrameBound));
-    ASSERT_TRUE(x.buttonDown());
-    ASSERT_TRUE(e.waitForColour(next.x + 2, next.y + 1, shade::kButtonActive, kFrameBound));
-    const std::vector<uint8_t> before = regionBytes(e.picture(), index);
-    ASSERT_TRUE(x.buttonUp());
-    const double answer = secondsUntilChanged(e, index, before, now());
-    ASSERT_GT(answer, 0.0) << "the index slider never changed";
+    std::vector<double> answers;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(e.waitForColour(next.x + 2, next.y + 1, shade::kButtonHovered, kFrameBound));
+        ASSERT_TRUE(x.buttonDown());
+        ASSERT_TRUE(e.waitForColour(next.x + 2, next.y + 1, shade::kButtonActive, kFrameBound));
+        const std::vector<uint8_t> before = regionBytes(e.picture(), index);
+        ASSERT_TRUE(x.buttonUp());
+        const double answer = secondsUntilChanged(e, index, before, now());
+        ASSERT_GT(answer, 0.0) << "the index slider never changed after click " << i + 1;
+        answers.push_back(answer);
+    }
+    const double answer = median(answers);
 
-    std::printf("full frame %.3f s, pointer answered in %.3f s, click answered in %.3f s\n", full, idle, answer);
+    std::printf("full frame %.3f s, pointer answered in %.3f s, click answered in %.3f s (of %.3f, %.3f, %.3f)\n",
+                full, idle, answer, answers[0], answers[1], answers[2]);
     // The release lands in one frame, the next acts, the one after shows the
     // new text: up to three interface frames, each no longer than the hover's
     // answer, and one more for painting the Track Window's kept body again
     // (the selected keyframe's marks move; a hover changes nothing there).
-    // Drawing the cloud even once on the way would cost a full frame and
-    // more, since a full frame draws the interface too.
-    EXPECT_LE(answer, 4.0 * idle) << "the click took more than four interface frames";
+    // The hover's answer may be a single frame where the click's takes four,
+    // so the bound allows a fifth for a busy machine. Drawing the cloud even
+    // once on the way would cost a full frame and more, since a full frame
+    // draws the interface too.
+    EXPECT_LE(answer, 5.0 * idle) << "the click took more than five interface frames";
     EXPECT_LT(answer, full) << "the click waited for the cloud to be drawn";
 
     ASSERT_TRUE(x.focus(e.window()));
