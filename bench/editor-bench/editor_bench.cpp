@@ -66,7 +66,8 @@
 //                         how many painted (none should).
 // The bench fails when a pass is not the kind it measures.
 // The settings file is switched off, so a run writes no "imgui.ini".
-// Arguments: [interface frames] [full frames]. Output: "name: value" lines.
+// Arguments: [interface frames] [full frames] [seconds played, default 10]
+// [seconds idle, default 10]. Output: "name: value" lines.
 #include <GL/gl.h>
 #include <imgui.h>
 
@@ -509,6 +510,8 @@ void measureTrackAtScale(int frames, double interfaceFrameMs) {
 int main(int argc, char** argv) {
     const int interfaceFrames = argc >= 2 ? std::max(1, std::atoi(argv[1])) : kDefaultInterfaceFrames;
     const int fullFrames = argc >= 3 ? std::max(1, std::atoi(argv[2])) : kDefaultFullFrames;
+    const double playSeconds = argc >= 4 ? std::max(0.1, std::atof(argv[3])) : kPlaySeconds;
+    const double idleSeconds = argc >= 5 ? std::max(0.1, std::atof(argv[4])) : kIdleSeconds;
     if (!startEditor()) return 1;
 
     // One real frame first, so that the preview's texture holds the cloud.
@@ -553,12 +556,12 @@ int main(int argc, char** argv) {
     double fullMs = 0.0;
     int playedSteps = 0;
     if (!measureFrameReuse(fullFrames, &fullMs)) return 1;
-    if (!measurePlayback(fullMs, kPlaySeconds, &playedSteps)) return 1;
+    if (!measurePlayback(fullMs, playSeconds, &playedSteps)) return 1;
     measureDraftLight(playedSteps);
     measureTrackWindow(interfaceFrames);
     measureTrackAtScale(interfaceFrames, median(wall));
     // Last: by now the waveform's worker has ended, as it has in an editor left alone.
-    if (!measureIdleCpu(kIdleSeconds)) return 1;
+    if (!measureIdleCpu(idleSeconds)) return 1;
     destroyInterfaceContext();
     destroyMainWindow();
     return 0;

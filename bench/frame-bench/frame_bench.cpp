@@ -25,7 +25,8 @@
 //   floor    the least that shows the same cloud from a cold start: the same
 //            window and context, the floor program, the two buffers filled by
 //            generating each layer straight into mapped buffer memory, and its
-//            first frame; program and floor starts alternate, three of each;
+//            first frame; program and floor starts alternate, three of each
+//            (or as many as the second argument says);
 //   noise    makeNoise2D and makeNoise3D alone, to split the texture step;
 //   cloud    the cloud's generation alone (no GL), to split the cloud step.
 // Program and floor start once more, each drawing two frames more, with Mesa's
@@ -40,11 +41,16 @@
 // time (all threads: llvmpipe rasterises on its own). Every difference is
 // printed as measured, negative or not.
 //
-// Arguments: [rounds per piece time, default 5]. Output: "name: value" lines.
+// Arguments: [rounds per piece time, default 5] [cold starts of each side,
+// default 3] [piece times, default every section's]. A smoke run takes one
+// round, one cold start and two piece times: every step still runs, and the
+// figures across piece times still have two to compare. Output: "name: value"
+// lines.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +75,7 @@
 namespace {
 
 const int kDefaultRounds = 5;
-const int kColdStarts = 3;
+const int kDefaultColdStarts = 3;
 const int kSerialFrames = 2;
 
 // The program's cold start to its first presented frame, then `frames` more.
@@ -247,7 +253,7 @@ int floorPictureDifference(SamePictureFloor* floor, double t) {
 // The player's frames against two floors, alternating, at every piece time:
 // the same picture drawn from the cloud's captured vertex outputs, and the
 // camera-only floor of bench_floor.h.
-int runFrames(int rounds) {
+int runFrames(int rounds, size_t timeCount) {
     std::map<std::string, double> phases;
     if (!openPlayerWindow("frame-bench") || !loadPlayerContent("frame-bench", &phases) ||
         !loadPlayerKeyframes("frame-bench"))
@@ -265,7 +271,8 @@ int runFrames(int rounds) {
     printFigure("floor_picture_at_s", kPictureCheckSeconds, 1);
 
     // All programs warmed at the first time before any is timed.
-    const std::vector<float> times = pieceTimes();
+    std::vector<float> times = pieceTimes();
+    if (timeCount > 0 && timeCount < times.size()) times.resize(timeCount);
     floor.capture(times[0]);
     timeFrame([&] { playerFrame(times[0]); });
     timeFrame([&] { floor.frame(times[0]); });
@@ -354,9 +361,10 @@ int main(int argc, char** argv) {
         const char* mode = argv[1] + 2;
         double start = argc >= 3 ? std::atof(argv[2]) : nowMs();
         int count = argc >= 4 ? std::atoi(argv[3]) : 0;
+        int timeCount = argc >= 5 ? std::atoi(argv[4]) : 0;
         if (!std::strcmp(mode, "program")) return runProgram(start, count);
         if (!std::strcmp(mode, "floor")) return runFloor(start, count);
-        if (!std::strcmp(mode, "frames")) return runFrames(count > 0 ? count : kDefaultRounds);
+        if (!std::strcmp(mode, "frames")) return runFrames(count > 0 ? count : kDefaultRounds, std::max(timeCount, 0));
         if (!std::strcmp(mode, "noise")) return runNoise();
         if (!std::strcmp(mode, "cloud")) return runCloud();
         std::fprintf(stderr, "frame-bench: unknown mode %s\n", argv[1]);
@@ -364,18 +372,21 @@ int main(int argc, char** argv) {
     }
     int rounds = argc >= 2 ? std::atoi(argv[1]) : kDefaultRounds;
     if (rounds < 1) rounds = kDefaultRounds;
+    int coldStarts = argc >= 3 ? std::atoi(argv[2]) : kDefaultColdStarts;
+    if (coldStarts < 1) coldStarts = kDefaultColdStarts;
+    const std::string timeCount = argc >= 4 ? std::to_string(std::max(std::atoi(argv[3]), 0)) : "0";
     const std::string self = selfPath();
     if (self.empty()) return 1;
 
     std::map<std::string, double> noise, cloud, serialProgram, serialFloor;
     if (!measure(self, "--noise", 0, false, &noise) || !measure(self, "--cloud", 0, false, &cloud)) return 1;
-    std::vector<std::map<std::string, double>> programs(kColdStarts), floors(kColdStarts);
-    for (int i = 0; i < kColdStarts; ++i) {
+    std::vector<std::map<std::string, double>> programs(coldStarts), floors(coldStarts);
+    for (int i = 0; i < coldStarts; ++i) {
         if (!measure(self, "--program", 0, false, &programs[i]) || !measure(self, "--floor", 0, false, &floors[i]))
             return 1;
     }
     int status = 0;
-    std::string frames = runCollectingOutput({self, "--frames", "0", std::to_string(rounds)}, "", 1, nullptr, &status);
+    std::string frames = runCollectingOutput({self, "--frames", "0", std::to_string(rounds), timeCount}, "", 1, nullptr, &status);
     if (status != 0) {
         std::fprintf(stderr, "frame-bench: the frames measurement failed\n");
         return 1;
@@ -386,7 +397,7 @@ int main(int argc, char** argv) {
 
     // Cold starts: each program start against the floor start that followed it.
     std::vector<double> firstRatios, firstCpuRatios, programFirst, floorFirst;
-    for (int i = 0; i < kColdStarts; ++i) {
+    for (int i = 0; i < coldStarts; ++i) {
         firstRatios.push_back(programs[i]["first_frame_ms"] / floors[i]["first_frame_ms"]);
         firstCpuRatios.push_back(programs[i]["first_frame_cpu_ms"] / floors[i]["first_frame_cpu_ms"]);
         programFirst.push_back(programs[i]["first_frame_ms"]);
