@@ -69,42 +69,6 @@ std::vector<float> firstKeyframeValues(const std::string& script) {
 
 // ---- keyframe commands ----
 
-// With the default list every slider of both value windows shows 0.5; "Add
-// Keyframe" on the first keyframe inserts one at half the length, "Delete
-// Keyframe" on the first does nothing. The autosave tells, and the window
-// placement the run started with is written back to "imgui.ini".
-TEST(EditorKeyframes, AddOnTheDefaultListAndDeleteOnTheFirst) {
-    EditorRun run(3.0);
-    const std::string demoScript = run.s.read("script.txt");
-    std::string why;
-    ASSERT_TRUE(run.startPaused("", &why)) << why;
-    EditorScreen& e = *run.e;
-
-    Image shown = e.picture();
-    for (int i = 0; i < 18; ++i) {
-        EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.keyframeValues, i)), 0.5f, kValueTolerance)
-            << "keyframe value " << i;
-        EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.currentValues, i)), 0.5f, kValueTolerance)
-            << "current value " << i;
-    }
-
-    std::vector<Rect> row = e.buttons(kKeyframeButtons);
-    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount) << "Previous, Next, Add, Delete, Save, Load";
-    ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
-    ASSERT_TRUE(e.click(row[kDelete], kFrameBound)) << e.why();
-    quitWithEscape(run.x, *run.p, e);
-
-    const std::string autosave = run.s.read("script.autosave.txt");
-    std::vector<float> times = e2e::scriptTimes(autosave);
-    ASSERT_EQ(times.size(), 3u) << autosave;
-    const float length = times[2];
-    EXPECT_NEAR(length, 3.0f, 0.1f) << "the last keyframe sits at the music's length";
-    EXPECT_EQ(autosave, scriptOf({{0.0f, 0.5f}, {length * 0.5f, 0.5f}, {length, 0.5f}}));
-    EXPECT_EQ(run.s.read("script.txt"), demoScript) << "only Save writes script.txt";
-    EXPECT_TRUE(contains(run.s.read("imgui.ini"), "[Window][Timeline Window]\nPos=10,10\nSize=520,150\n"))
-        << run.s.read("imgui.ini");
-}
-
 // "Previous (N)" and "Next (M)" move the selection within the list; the
 // keyframe-values window and "Delete Keyframe" show where it is. Each
 // keyframe carries its own value, so slider 0 names the selected keyframe.
@@ -303,27 +267,6 @@ TEST(EditorUndo, AddAndAValueDragEachUndoneByCtrlZ) {
     EXPECT_TRUE(e.waitForPicture(backAtStart, kFrameBound)) << "the slider shows the value again";
     quitWithEscape(run.x, *run.p, e);
     EXPECT_EQ(run.s.read("script.autosave.txt"), started);
-}
-
-// Two adds undone, one redone: the first add's list, three keyframes.
-TEST(EditorUndo, AddAddUndoUndoRedoLeavesThreeKeyframes) {
-    EditorRun run(3.0);
-    std::string why;
-    ASSERT_TRUE(run.startPaused("", &why)) << why;
-    EditorScreen& e = *run.e;
-    std::vector<Rect> row = e.buttons(kKeyframeButtons);
-    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
-    ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
-    ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
-    pressKeys(run, "ctrl+z ctrl+z ctrl+shift+z");
-    quitWithEscape(run.x, *run.p, e);
-
-    const std::string autosave = run.s.read("script.autosave.txt");
-    std::vector<float> times = e2e::scriptTimes(autosave);
-    ASSERT_EQ(times.size(), 3u) << autosave;
-    const float length = times[2];
-    EXPECT_EQ(autosave, scriptOf({{0.0f, 0.5f}, {length * 0.5f, 0.5f}, {length, 0.5f}}))
-        << "the first add, between the two default keyframes";
 }
 
 // ---- playback ----

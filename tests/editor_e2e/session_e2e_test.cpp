@@ -1,7 +1,9 @@
 // How an editor session ends, end to end: after an edit made with the
 // pointer, every way a run can end writes the autosave with that edit in it;
 // and a second editor in the same folder tells the user that the two share
-// the autosave.
+// the autosave. The edits of the sessions differ where the result is the
+// same list: "Add Keyframe" alone, followed by "Delete Keyframe" on the first
+// keyframe (which does nothing), or two adds undone and one redone.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,6 +20,9 @@ using namespace editor_e2e;
 
 // The buttons of the timeline window's keyframe row, left to right.
 enum { kPrevious, kNext, kAdd, kDelete, kSave, kLoad, kKeyframeButtonCount };
+
+// Half a grab's travel is 73 pixels: values read from the screen are good to about 0.01.
+const float kValueTolerance = 0.02f;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -40,30 +45,65 @@ void endSession(EditorRun& run, End end) {
     }
 }
 
-// "Add Keyframe" on the default list inserts a keyframe at half the music's
-// length: the autosave written at the end holds three keyframes.
+// Each edit leaves the default list with one keyframe more, the one "Add
+// Keyframe" inserts at half the music's length.
+enum class Edit {
+    Add,
+    AddThenDeleteOnTheFirst,  // the selection stays on the first keyframe, which is never deleted
+    AddAddUndoUndoRedo,       // Ctrl+Z twice, Ctrl+Shift+Z once: the first add's list
+};
+
+void makeEdit(EditorRun& run, Edit edit) {
+    EditorScreen& e = *run.e;
+    std::vector<Rect> row = e.buttons(kKeyframeButtons);
+    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount) << "Previous, Next, Add, Delete, Save, Load";
+    ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
+    if (edit == Edit::AddThenDeleteOnTheFirst) {
+        ASSERT_TRUE(e.click(row[kDelete], kFrameBound)) << e.why();
+    }
+    if (edit == Edit::AddAddUndoUndoRedo) {
+        ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
+        // They act in the program's next frame, before a later key or close would.
+        ASSERT_TRUE(run.x.focus(e.window()));
+        ASSERT_TRUE(run.x.key("ctrl+z ctrl+z ctrl+shift+z"));
+    }
+}
+
+// With the default list every slider of both value windows shows 0.5. After
+// the edit, whatever ends the run, the autosave holds three keyframes, the
+// one added at half the length; only Save writes "script.txt", and the window
+// placement the run started with is still in "imgui.ini".
 TEST(SessionEnd, EveryEndAfterAnEditWritesTheEditToTheAutosave) {
     struct Case {
         const char* name;
         End end;
+        Edit edit;
         const char* said;  // on standard error
     } cases[] = {
-        {"Escape", End::Escape, ""},
-        {"close button", End::CloseRequest, ""},
-        {"SIGINT", End::Interrupt, ""},
-        {"SIGTERM", End::Terminate, ""},
-        {"SIGHUP: the terminal closed", End::HangUp, ""},
-        {"the X server killed", End::ServerKilled, "the connection to the display was lost"},
+        {"Escape", End::Escape, Edit::AddAddUndoUndoRedo, ""},
+        {"close button", End::CloseRequest, Edit::AddThenDeleteOnTheFirst, ""},
+        {"SIGINT", End::Interrupt, Edit::Add, ""},
+        {"SIGTERM", End::Terminate, Edit::Add, ""},
+        {"SIGHUP: the terminal closed", End::HangUp, Edit::Add, ""},
+        {"the X server killed", End::ServerKilled, Edit::Add, "the connection to the display was lost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorRun run(3.0);
+        const std::string demoScript = run.s.read("script.txt");
         std::string why;
         ASSERT_TRUE(run.startPaused("", &why)) << why;
-        EditorScreen& e = *run.e;
-        std::vector<Rect> row = e.buttons(kKeyframeButtons);
-        ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
-        ASSERT_TRUE(e.click(row[kAdd], kFrameBound)) << e.why();
+        const Image shown = run.e->picture();
+        for (int i = 0; i < 18; ++i) {
+            EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.keyframeValues, i)), 0.5f,
+                        kValueTolerance)
+                << "keyframe value " << i;
+            EXPECT_NEAR(EditorScreen::valueOf(shown, valueSlider(run.layout.currentValues, i)), 0.5f,
+                        kValueTolerance)
+                << "current value " << i;
+        }
+        makeEdit(run, c.edit);
+        if (HasFatalFailure()) return;
 
         endSession(run, c.end);
         EXPECT_EQ(run.p->waitForExit(kExitBound), 0) << run.p->errors();
@@ -71,8 +111,11 @@ TEST(SessionEnd, EveryEndAfterAnEditWritesTheEditToTheAutosave) {
         const std::string autosave = run.s.read("script.autosave.txt");
         std::vector<float> times = e2e::scriptTimes(autosave);
         ASSERT_EQ(times.size(), 3u) << autosave;
-        EXPECT_NEAR(times[2], 3.0f, 0.1f);
+        EXPECT_NEAR(times[2], 3.0f, 0.1f) << "the last keyframe sits at the music's length";
         EXPECT_EQ(autosave, scriptOf({{0.0f, 0.5f}, {times[2] * 0.5f, 0.5f}, {times[2], 0.5f}}));
+        EXPECT_EQ(run.s.read("script.txt"), demoScript) << "only Save writes script.txt";
+        EXPECT_TRUE(contains(run.s.read("imgui.ini"), "[Window][Timeline Window]\nPos=10,10\nSize=520,150\n"))
+            << run.s.read("imgui.ini");
     }
 }
 
