@@ -206,32 +206,6 @@ TEST(EditorKeyframes, IndexAndTimeSlidersMoveOnlyInteriorKeyframesWithinBounds) 
     EXPECT_NEAR(times[3], 3.0f, 0.05f) << "the last keyframe never moves";
 }
 
-// A folder named "script.txt": "Save" writes nothing and says why on standard
-// error, "Load" leaves the list as it was, so the autosave keeps the session.
-TEST(EditorKeyframes, SaveAndLoadOnAFolderChangeNothingAndSaySo) {
-    EditorRun run(3.0);
-    run.s.remove("script.txt");
-    ASSERT_EQ(mkdir(run.s.path("script.txt").c_str(), 0755), 0);
-    std::string why;
-    const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
-    ASSERT_TRUE(run.startPaused(started, &why)) << why;
-    EditorScreen& e = *run.e;
-    std::vector<Rect> row = e.buttons(kKeyframeButtons);
-    ASSERT_EQ(row.size(), (size_t)kKeyframeButtonCount);
-
-    ASSERT_TRUE(e.click(row[kSave], kFrameBound)) << e.why();
-    const std::string said = "could not save \"script.txt\": not a regular file";
-    EXPECT_TRUE(e2e::waitUntil([&] { return contains(run.p->errors(), said); }, kFrameBound)) << run.p->errors();
-    ASSERT_TRUE(e.click(row[kLoad], kFrameBound)) << e.why();
-    EXPECT_NEAR(keyframeValue(e, 0), 0.2f, kValueTolerance) << "the list is the one the run started with";
-    quitWithEscape(run.x, *run.p, e);
-
-    EXPECT_EQ(run.s.read("script.autosave.txt"), started) << "no keyframe lost to the folder";
-    struct stat st;
-    EXPECT_TRUE(stat(run.s.path("script.txt").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << "the folder stays";
-    EXPECT_FALSE(run.s.exists("script.txt.bak")) << "a folder is not backed up";
-}
-
 // ---- undo and redo ----
 
 // Presses keys in the program's window; they act in its next frame, before Escape would.
@@ -242,8 +216,11 @@ void pressKeys(EditorRun& run, const std::string& keys) {
 
 // "Add Keyframe" then Ctrl+Z gives back the list the run started with, as
 // "Save" shows; a value slider dragged to its top, then Ctrl+Z, shows the
-// value it had again; the run ends with the list it started with.
-TEST(EditorUndo, AddAndAValueDragEachUndoneByCtrlZ) {
+// value it had again. Then "script.txt" becomes a folder: "Save" writes
+// nothing and says why on standard error, "Load" leaves the list as it was.
+// The run ends with the list it started with, the folder in its place and no
+// backup of it.
+TEST(EditorUndo, AddAndAValueDragUndoneThenSaveAndLoadOnAFolderChangeNothing) {
     EditorRun run(3.0);
     std::string why;
     const std::string started = scriptOf({{0.0f, 0.2f}, {1.5f, 0.5f}, {3.0f, 0.8f}});
@@ -265,8 +242,22 @@ TEST(EditorUndo, AddAndAValueDragEachUndoneByCtrlZ) {
         return std::fabs(EditorScreen::valueOf(image, slider5) - 0.2f) < kValueTolerance;
     };
     EXPECT_TRUE(e.waitForPicture(backAtStart, kFrameBound)) << "the slider shows the value again";
+
+    // The file Save wrote, and its backup, give way to a folder of that name.
+    run.s.remove("script.txt");
+    run.s.remove("script.txt.bak");
+    ASSERT_EQ(mkdir(run.s.path("script.txt").c_str(), 0755), 0);
+    ASSERT_TRUE(e.click(row[kSave], kFrameBound)) << e.why();
+    const std::string said = "could not save \"script.txt\": not a regular file";
+    EXPECT_TRUE(e2e::waitUntil([&] { return contains(run.p->errors(), said); }, kFrameBound)) << run.p->errors();
+    ASSERT_TRUE(e.click(row[kLoad], kFrameBound)) << e.why();
+    EXPECT_NEAR(keyframeValue(e, 0), 0.2f, kValueTolerance) << "the list is the one the run started with";
     quitWithEscape(run.x, *run.p, e);
-    EXPECT_EQ(run.s.read("script.autosave.txt"), started);
+
+    EXPECT_EQ(run.s.read("script.autosave.txt"), started) << "no keyframe lost to the undos or the folder";
+    struct stat st;
+    EXPECT_TRUE(stat(run.s.path("script.txt").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << "the folder stays";
+    EXPECT_FALSE(run.s.exists("script.txt.bak")) << "a folder is not backed up";
 }
 
 // ---- playback ----
