@@ -3,7 +3,8 @@
 # and prints, costliest first, each one's wall and CPU seconds (user + system
 # of the test and every process it reaped: the program, Xvfb, the tools) and
 # how many times it started a program that makes the cloud (particle-demo,
-# player_frame, preview_frame), counted from their exec calls.
+# player_frame, preview_frame), counted from their exec calls (a benchmark
+# that runs itself again for each measurement counts none).
 #   scripts/test-cpu.sh [-B build-dir] [ctest selection...]
 #   scripts/test-cpu.sh -L slow -LE waits
 # One test at a time, so the figures are the tests' own; on a shared machine
