@@ -139,8 +139,10 @@ float keyframeValueShown(TrackRun& run) {
 // selection: the marker turns to the selected colour and the keyframe-values
 // window shows that keyframe's values. Then a click on the ruler moves the
 // playback time there at once, as the timeline window's playback slider shows.
-// Neither changes the keyframes, so one session does both.
-TEST(TrackWindow, ClickingAMarkerSelectsItsKeyframeAndTheRulerSeeks) {
+// Neither changes the keyframes, so the same session goes on: a double click
+// on the track where no keyframe is adds one there, selected, whose 18 values
+// are the curves' values at its time.
+TEST(TrackWindow, ClickingAMarkerSelectsTheRulerSeeksAndADoubleClickAddsAnInterpolatedKeyframe) {
     TrackRun run;
     std::string why;
     ASSERT_TRUE(run.start(&why)) << why;
@@ -178,44 +180,7 @@ TEST(TrackWindow, ClickingAMarkerSelectsItsKeyframeAndTheRulerSeeks) {
         EXPECT_TRUE(playheadNear(last, run.markerX(at), parts.body.y + 30))
             << "the playhead: " << describe(last.at(run.markerX(at), parts.body.y + 30));
     }
-    run.quit();
-}
 
-// Dragging an interior marker moves its keyframe's time; a drag past a
-// neighbour stops 0.01 s before it; the first keyframe never moves. The
-// autosave tells.
-TEST(TrackWindow, DraggingMarkersMovesInteriorKeyframesWithinTheirNeighbours) {
-    TrackRun run;
-    std::string why;
-    ASSERT_TRUE(run.start(&why)) << why;
-    // After each drag the pointer rests away from the markers, which then show the selection.
-    ASSERT_TRUE(run.dragMarker(0.0, 1.0, &why)) << "first: " << why;
-    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
-    ASSERT_TRUE(run.markerShows(0.0, shade::kMarkerSelected)) << "the first stays at 0: " << run.e->why();
-
-    ASSERT_TRUE(run.dragMarker(2.5, 1.5, &why)) << "interior: " << why;
-    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
-    ASSERT_TRUE(run.markerShows(4.0, shade::kMarkerSelected)) << "moved to 4 s: " << run.e->why();
-
-    ASSERT_TRUE(run.dragMarker(4.0, 2.5, &why)) << "past the neighbour: " << why;
-    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
-
-    const std::vector<float> times = e2e::scriptTimes(run.quit());
-    ASSERT_EQ(times.size(), kKeys.size());
-    EXPECT_EQ(times[0], 0.0f) << "the first keyframe cannot move";
-    EXPECT_FLOAT_EQ(times[1], 4.99f) << "stopped 0.01 s before the keyframe at 5 s";
-    EXPECT_EQ(times[2], 5.0f);
-    EXPECT_EQ(times[3], 7.5f);
-    EXPECT_EQ(times[4], 12.0f);
-}
-
-// A double click on the track where no keyframe is adds one there, selected,
-// whose 18 values are the curves' values at its time.
-TEST(TrackWindow, DoubleClickAddsAKeyframeWithTheInterpolatedValues) {
-    TrackRun run;
-    std::string why;
-    ASSERT_TRUE(run.start(&why)) << why;
-    const TrackParts parts = trackParts(run.layout);
     const int x = run.markerX(3.7);
     // The pointer stays until a frame has taken the clicks where they were.
     ASSERT_TRUE(run.e->doubleClick(x, parts.body.y + 20));
@@ -247,6 +212,34 @@ TEST(TrackWindow, DoubleClickAddsAKeyframeWithTheInterpolatedValues) {
         EXPECT_GE(saved[j], std::min(early[j], late[j]) - 1e-5f) << "value " << j;
         EXPECT_LE(saved[j], std::max(early[j], late[j]) + 1e-5f) << "value " << j;
     }
+}
+
+// Dragging an interior marker moves its keyframe's time; a drag past a
+// neighbour stops 0.01 s before it; the first keyframe never moves. The
+// autosave tells.
+TEST(TrackWindow, DraggingMarkersMovesInteriorKeyframesWithinTheirNeighbours) {
+    TrackRun run;
+    std::string why;
+    ASSERT_TRUE(run.start(&why)) << why;
+    // After each drag the pointer rests away from the markers, which then show the selection.
+    ASSERT_TRUE(run.dragMarker(0.0, 1.0, &why)) << "first: " << why;
+    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
+    ASSERT_TRUE(run.markerShows(0.0, shade::kMarkerSelected)) << "the first stays at 0: " << run.e->why();
+
+    ASSERT_TRUE(run.dragMarker(2.5, 1.5, &why)) << "interior: " << why;
+    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
+    ASSERT_TRUE(run.markerShows(4.0, shade::kMarkerSelected)) << "moved to 4 s: " << run.e->why();
+
+    ASSERT_TRUE(run.dragMarker(4.0, 2.5, &why)) << "past the neighbour: " << why;
+    ASSERT_TRUE(run.e->pointTo(run.layout.restX, run.layout.restY));
+
+    const std::vector<float> times = e2e::scriptTimes(run.quit());
+    ASSERT_EQ(times.size(), kKeys.size());
+    EXPECT_EQ(times[0], 0.0f) << "the first keyframe cannot move";
+    EXPECT_FLOAT_EQ(times[1], 4.99f) << "stopped 0.01 s before the keyframe at 5 s";
+    EXPECT_EQ(times[2], 5.0f);
+    EXPECT_EQ(times[3], 7.5f);
+    EXPECT_EQ(times[4], 12.0f);
 }
 
 }  // namespace
