@@ -68,6 +68,13 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keepFd) close(fd);
     applyEnv(env);
+    // Signals as a terminal would leave them: a test run started in the
+    // background (where the shell ignores SIGINT and SIGQUIT) must not pass
+    // that on, or the program keeps ignoring the signals a test sends it.
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     execvp(args[0], args.data());
     _exit(127);
