@@ -2,8 +2,8 @@
 // the whole pass of the main loop takes about its target (below).
 //
 // A pass is the drawing of the demonstration (the cloud and its overlays,
-// which in the editor ends with the copy into "renderTarget", so the draw is
-// finished when the call returns) plus the rest: events, the interface, the
+// which in the editor ends once the picture is in "renderTarget", so the
+// draw is finished when the call returns) plus the rest: events, the interface, the
 // swap. The draw of a share costs its fixed part plus a part per point; the
 // cost per 64th measured at the last share includes its share of the fixed
 // part, so the next choice from it lands where that share's pass would meet
