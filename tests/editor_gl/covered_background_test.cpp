@@ -3,17 +3,12 @@
 // without it and read back whole. The image has texels of every alpha, so a
 // blend where there was none, a piece of background missing beside the
 // picture or drawn over it all show.
-#include <GL/gl.h>
-#include <gtest/gtest.h>
-#include <imgui.h>
-#include <imgui/backends/imgui_impl_opengl2.h>
-
 #include <vector>
 
 #include "editor/covered_background.h"
 #include "editor/kept_drawing.h"
 #include "editor/preview_image.h"
-#include "platform/window.h"
+#include "interface_gl.h"
 
 namespace {
 
@@ -25,11 +20,6 @@ struct Layout {
     ImVec2 imageSize;               // the image's on screen
     ImVec2 bodyAt;                  // the window with a kept picture, in front
 };
-
-ImVec2 display() {
-    const ClientRect rect = mainWindowClientRect();
-    return ImVec2((float)(rect.right - rect.left), (float)(rect.bottom - rect.top));
-}
 
 GLuint makeImage() {
     std::vector<unsigned char> texels((size_t)kImageWidth * kImageHeight * 4);
@@ -64,12 +54,7 @@ int commandCount() {
 // The interface painted and read back (RGB); `split` tells whether a background was left out.
 std::vector<unsigned char> frame(const Layout& layout, GLuint image, KeptDrawing* kept, bool leaveOut,
                                  bool* split = nullptr) {
-    ImGuiIO& io = ImGui::GetIO();
-    const ImVec2 size = display();
-    io.DisplaySize = size;
-    io.DeltaTime = 1.0f / 60.0f;
-    ImGui_ImplOpenGL2_NewFrame();
-    ImGui::NewFrame();
+    beginInterfaceFrame();
     ImGui::SetNextWindowPos(layout.previewAt);
     ImGui::SetNextWindowSize(layout.previewSize);
     ImGui::Begin("Preview");
@@ -83,17 +68,10 @@ std::vector<unsigned char> frame(const Layout& layout, GLuint image, KeptDrawing
     drawKept(kept, ImGui::GetWindowDrawList(), min, max, [&](ImDrawList* into) { paintBody(into, min, max); });
     ImGui::End();
     ImGui::Render();
-    glViewport(0, 0, (int)size.x, (int)size.y);
-    glClearColor(0.45f, 0.55f, 0.6f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     const int before = commandCount();
     if (leaveOut) leaveOutCoveredBackgrounds();
     if (split != nullptr) *split = commandCount() > before;
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    std::vector<unsigned char> pixels((size_t)size.x * (size_t)size.y * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, (int)size.x, (int)size.y, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return paintInterfaceAndReadBack();
 }
 
 size_t differingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
@@ -102,19 +80,7 @@ size_t differingBytes(const std::vector<unsigned char>& a, const std::vector<uns
     return n;
 }
 
-class CoveredBackgroundGl : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui::StyleColorsDark();
-        ASSERT_TRUE(ImGui_ImplOpenGL2_Init());
-    }
-    void TearDown() override {
-        ImGui_ImplOpenGL2_Shutdown();
-        ImGui::DestroyContext();
-    }
-};
+class CoveredBackgroundGl : public InterfaceGl {};
 
 TEST_F(CoveredBackgroundGl, PaintsTheSamePixels) {
     const Layout layouts[] = {
