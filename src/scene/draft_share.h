@@ -14,10 +14,11 @@
 // Full frames slower than this are drafted while moving: ten frames a second.
 constexpr double kDraftTargetSeconds = 0.100;
 // A draft's pass aims at this fraction of a full frame's draw, when that is
-// less than kDraftTargetSeconds: drafts stay ten times as fast as full frames
-// however fast those are, so that playback runs smoothly wherever drafting
-// is worth it at all.
-constexpr double kDraftFullFraction = 0.08;
+// less than kDraftTargetSeconds: drafts stay about sixteen times as fast as
+// full frames however fast those are, so that playback runs smoothly
+// wherever drafting is worth it at all (and a pass's length stays under a
+// tenth of a full frame's with room for a busy moment).
+constexpr double kDraftFullFraction = 0.06;
 
 struct DraftCosts {
     double fullDrawSeconds;  // the last whole cloud's draw; 0 before one was timed
