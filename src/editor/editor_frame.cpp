@@ -5,7 +5,6 @@
 
 #include "app/playback_clock.h"
 #include "editor/autosave_notice.h"
-#include "editor/covered_background.h"
 #include "editor/interface_change.h"
 #include "editor/kept_drawing.h"
 #include "editor/shader_log_window.h"
@@ -23,7 +22,6 @@ static void paintInterface() {
     glClearColor(0.45f, 0.55f, 0.6f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ep::glUseProgram(0);  // the interface is drawn by the fixed-function pipeline
-    leaveOutCoveredBackgrounds();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
 }
 

@@ -6,8 +6,7 @@
 // Window", "Preview Window", "Keyframe Values Window", "Current Values
 // Window", "Track Window", end of frame, then the interface painted over the
 // whole client area (the window is cleared first, so the demonstration
-// survives only in the preview; the backgrounds under the preview's image and
-// the Track Window's kept body are left out, covered_background.h). The painting, the costly part on a software
+// survives only in the preview). The painting, the costly part on a software
 // renderer, is left out when nothing could have changed: the preview was not
 // drawn, no input arrived, no kept picture was painted anew (kept_drawing.h)
 // and the interface's draw data are those last painted (interface_change.h);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editor/covered_background.h"
 #include "editor/interface_change.h"
 #include "gpu/framebuffer_calls.h"
 #include "gpu/gl_entry_points.h"
@@ -143,7 +142,6 @@ void drawKept(KeptDrawing* kept, ImDrawList* window, ImVec2 min, ImVec2 max,
     window->AddCallback(texelsAsTheyAre, nullptr);
     window->AddImage((ImTextureID)(intptr_t)state->texture, min, max, uvMin, uvMax);
     window->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-    coverBackground(window, min, max);
 }
 
 bool takeKeptDrawingRepainted() {

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editor/covered_background.h"
-
 namespace {
 
 GLuint textureOf(const ImDrawCmd* command) { return (GLuint)(intptr_t)command->UserCallbackData; }
@@ -39,5 +37,4 @@ void drawPreviewImage(GLuint texture, int textureWidth, int textureHeight, ImVec
     ImGui::Image((ImTextureID)(intptr_t)texture, size);
     if (texelForPixel) draw->AddCallback(linearAgain, data);
     draw->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-    coverBackground(draw, at, ImVec2(at.x + size.x, at.y + size.y));
 }

@@ -8,6 +8,11 @@
 // are the Track Window's own body parts (background, grid, keyframe lines, 18
 // anti-aliased curves, the selected keyframe's dots), over a rectangle placed
 // on whole pixels inside a window; the whole client area is read back.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui/backends/imgui_impl_opengl2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,21 +23,34 @@
 #include "editor/track_paint.h"
 #include "editor/track_state.h"
 #include "editor/track_view.h"
-#include "interface_gl.h"
+#include "platform/window.h"
 #include "timeline/timeline.h"
 
 namespace {
+
+// The interface covers the window's client area, as in the program.
+ImVec2 display() {
+    const ClientRect rect = mainWindowClientRect();
+    return ImVec2((float)(rect.right - rect.left), (float)(rect.bottom - rect.top));
+}
 
 const int kRoundingSteps = 1;
 
 std::vector<unsigned char> frame(const std::function<void(ImDrawList*)>& draw);
 
-class KeptDrawingGl : public InterfaceGl {
+class KeptDrawingGl : public ::testing::Test {
 protected:
     void SetUp() override {
-        InterfaceGl::SetUp();
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui::StyleColorsDark();
+        ASSERT_TRUE(ImGui_ImplOpenGL2_Init());
         // A window's first frames differ from the next (it appears, its grip settles).
         for (int i = 0; i < 3; ++i) frame([](ImDrawList*) {});
+    }
+    void TearDown() override {
+        ImGui_ImplOpenGL2_Shutdown();
+        ImGui::DestroyContext();
     }
 };
 
@@ -66,14 +84,26 @@ void paintBody(ImDrawList* into, const TrackArea& body, const TrackView& view, c
 // One interface frame: a window with `draw` in it, painted over a cleared
 // client area, read back (RGB, bottom row first).
 std::vector<unsigned char> frame(const std::function<void(ImDrawList*)>& draw) {
-    beginInterfaceFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 size = display();
+    io.DisplaySize = size;
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(20, 30));
     ImGui::SetNextWindowSize(ImVec2(1100, 520));
     ImGui::Begin("Body");
     draw(ImGui::GetWindowDrawList());
     ImGui::End();
     ImGui::Render();
-    return paintInterfaceAndReadBack();
+    glViewport(0, 0, (int)size.x, (int)size.y);
+    glClearColor(0.45f, 0.55f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    std::vector<unsigned char> pixels((size_t)size.x * (size_t)size.y * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, (int)size.x, (int)size.y, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 // The largest difference of one channel between two pictures.
