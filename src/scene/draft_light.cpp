@@ -15,31 +15,49 @@ struct LightBuffer {
     bool ready;
     FramebufferCalls calls;
     GLuint framebuffer, texture, program;
-    GLint gainAt, squareAt;
+    GLint gainAt, shiftAt, levelAt;
+    GLuint targetFramebuffer;  // draws into the preview's texture
+    GLuint targetAttached;     // the texture attached to it, 0 before one
+    bool targetComplete;
     int width, height;            // the buffer's
     int frameWidth, frameHeight;  // the area it is composed into
-    int square;                   // the frame's pixels a side of one of the buffer's
+    int square;                   // the frame's pixels a side of one of the buffer's (1, 2 or 4)
 };
 
 LightBuffer light = {};
 
-// The background comes as the quad's colour.
+// The background comes as the quad's colour. The vignette's coordinates are
+// those of the frame's vignette quad: (0, 0) at the top left.
 const char* const kVertexSource =
     "#version 330 compatibility\n"
     "out vec3 background;\n"
-    "void main() { gl_Position = gl_Vertex; background = gl_Color.rgb; }\n";
-// texelFetch: one texel per pixel, no filtering, whatever the sampler state.
+    "out vec2 vignetteCoord;\n"
+    "void main() {\n"
+    "    gl_Position = gl_Vertex;\n"
+    "    background = gl_Color.rgb;\n"
+    "    vignetteCoord = vec2(gl_Vertex.x * 0.5 + 0.5, 0.5 - gl_Vertex.y * 0.5);\n"
+    "}\n";
+// texelFetch: one texel per pixel, no filtering, whatever the sampler state;
+// the square's side is a power of two, so a shift finds its texel. The
+// clamps stand for the frame's 8-bit pixels and the vignette pass's
+// blending, which clamp the picture and the vignette's colour before
+// multiplying them; the alpha is the opaque window's.
 const char* const kFragmentSource =
     "#version 330 compatibility\n"
     "uniform sampler2D light;\n"
+    "uniform sampler2D vignette;\n"
     "uniform float gain;\n"
-    "uniform int square;\n"
+    "uniform int shift;\n"
+    "uniform float level;\n"
     "in vec3 background;\n"
+    "in vec2 vignetteCoord;\n"
     "out vec4 colour;\n"
     "void main() {\n"
-    "    vec4 l = texelFetch(light, ivec2(gl_FragCoord.xy) / square, 0);\n"
+    "    vec4 l = texelFetch(light, ivec2(gl_FragCoord.xy) >> shift, 0);\n"
     "    float through = pow(clamp(1.0 - l.a, 0.0, 1.0), gain);\n"
-    "    colour = vec4(background * through + l.rgb * gain, 1.0);\n"
+    "    vec3 picture = clamp(background * through + l.rgb * gain, 0.0, 1.0);\n"
+    "    vec4 shade = clamp(texture(vignette, vignetteCoord) * level, 0.0, 1.0);\n"
+    "    colour = vec4(picture * shade.rgb, 1.0);\n"
     "}\n";
 
 GLuint compileStage(GLenum type, const char* source) {
@@ -106,18 +124,43 @@ bool setUpOnce() {
         return false;
     }
     light.gainAt = ep::glGetUniformLocation(light.program, "gain");
-    light.squareAt = ep::glGetUniformLocation(light.program, "square");
+    light.shiftAt = ep::glGetUniformLocation(light.program, "shift");
+    light.levelAt = ep::glGetUniformLocation(light.program, "level");
+    ep::glUseProgram(light.program);
+    ep::glUniform1i(ep::glGetUniformLocation(light.program, "light"), 0);
+    ep::glUniform1i(ep::glGetUniformLocation(light.program, "vignette"), 1);
+    ep::glUseProgram(0);
     light.calls.gen(1, &light.framebuffer);
+    light.calls.gen(1, &light.targetFramebuffer);
     glGenTextures(1, &light.texture);
     light.ready = true;
     return true;
+}
+
+// The target's framebuffer bound, `texture` attached; false (the window's
+// frame bound) when it is incomplete.
+bool bindTarget(GLuint texture) {
+    light.calls.bind(GL_FRAMEBUFFER, light.targetFramebuffer);
+    if (texture != light.targetAttached) {
+        light.calls.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        light.targetAttached = texture;
+        light.targetComplete = light.calls.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (!light.targetComplete) light.calls.bind(GL_FRAMEBUFFER, 0);
+    return light.targetComplete;
+}
+
+int shiftOf(int square) {
+    int shift = 0;
+    while ((1 << (shift + 1)) <= square) ++shift;
+    return shift;
 }
 
 }  // namespace
 
 int draftPointSize(float share) {
     int size = 1;
-    while (size < 4 && share * (float)((size + 1) * (size + 1)) <= 0.25f + 1e-6f) ++size;
+    while (size < 4 && share * (float)(4 * size * size) <= 0.25f + 1e-6f) size *= 2;
     return size;
 }
 
@@ -138,19 +181,24 @@ bool beginDraftLight(int width, int height, int square) {
     return true;
 }
 
-void composeDraftLight(float gain, const float background[3]) {
-    light.calls.bind(GL_FRAMEBUFFER, 0);
+bool composeDraftLight(const DraftComposition& composition) {
+    const bool inTarget = composition.target != 0 && bindTarget(composition.target);
+    if (!inTarget) light.calls.bind(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, light.frameWidth, light.frameHeight);
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
     glDisable(GL_BLEND);
+    ep::glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, composition.vignette);
+    ep::glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, light.texture);
     ep::glUseProgram(light.program);
-    ep::glUniform1f(light.gainAt, gain);
-    ep::glUniform1i(light.squareAt, light.square);
+    ep::glUniform1f(light.gainAt, composition.gain);
+    ep::glUniform1i(light.shiftAt, shiftOf(light.square));
+    ep::glUniform1f(light.levelAt, composition.vignetteLevel);
     glBegin(GL_QUADS);
-    glColor3f(background[0], background[1], background[2]);
+    glColor3f(composition.background[0], composition.background[1], composition.background[2]);
     glVertex2f(-1.0f, -1.0f);
     glVertex2f(1.0f, -1.0f);
     glVertex2f(1.0f, 1.0f);
@@ -158,4 +206,10 @@ void composeDraftLight(float gain, const float background[3]) {
     glEnd();
     ep::glUseProgram((GLuint)program);
     glPopAttrib();
+    return inTarget;
+}
+
+void endDraftTarget() {
+    glFinish();
+    light.calls.bind(GL_FRAMEBUFFER, 0);
 }

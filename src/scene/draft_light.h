@@ -9,7 +9,8 @@
 // (ONE, ONE_MINUS_SRC_ALPHA): its colour gathers the light L, its alpha the
 // coverage C = 1 - transmission. The frame then takes
 //     background x (1 - C)^k + k x L
-// in place of the points, and the vignette and credits follow as usual.
+// in place of the points, times the vignette in the same pass (the frame's
+// separate vignette pass is then left out), and the credits follow as usual.
 // On average over the points left out this is the full frame; measured on
 // the demo at three times of the piece, the draft's mean luminance stays
 // within a tenth of the full frame's (editor-bench: draft_brightness_ratio).
@@ -17,26 +18,43 @@
 // Only the editor's draft frames come here; full frames, the player and the
 // capture never do. Main thread, context current; the buffer, its texture
 // and the small program that composes them are made on first use and live
-// for the run. A driver without framebuffer objects or the program leaves
-// the draft uncompensated (drawn straight into the frame), and says so once.
+// for the run. The picture goes straight into the texture the preview shows,
+// through a framebuffer of its own, so that it need not be copied there. A
+// driver without framebuffer objects or the program leaves the draft
+// uncompensated (drawn straight into the frame), and says so once.
 #pragma once
+#include <GL/gl.h>
 
 // The side in pixels of the square each point of a draft of `share` (0..1)
 // covers: where a draft is thin, a point alone in its pixel times the gain
 // would be clipped to white, so its light is spread over a few pixels
-// instead: the largest side s up to 4 with s x s x share at most 1/4 (1
+// instead: the largest side s of 1, 2 and 4 with s x s x share at most 1/4 (1
 // above a sixteenth, 2 from a sixteenth to 1/32, 4 at 1/64). The light
 // buffer's pixels are squares of that side (see beginDraftLight).
 int draftPointSize(float share);
 
 // Sends the following draws into the light buffer, cleared: the frame's area
-// (width x height at the lower left) at 1/`square` of its resolution, so
+// (width x height at the lower left) at 1/`square` of its resolution (a
+// power of two, as draftPointSize gives), so
 // that each point, one pixel there, lights a square x square block of the
 // frame. Drawn as single pixels, points cost the software renderer far less
 // than as wide squares. False when there is no buffer: the caller then draws
 // into the frame as it is.
 bool beginDraftLight(int width, int height, int square);
-// Back to the window's frame and the area's viewport: replaces the area's
-// pixels with the composed picture, `gain` being k (the whole cloud over the
-// draft's share) and `background` the colour the frame was cleared to.
-void composeDraftLight(float gain, const float background[3]);
+// What a draft's picture is composed with, and where it goes.
+struct DraftComposition {
+    float gain;               // k: the whole cloud over the draft's share
+    const float* background;  // the 3 colours the frame was cleared to
+    GLuint vignette;          // the vignette image, multiplied in as the vignette pass would
+    float vignetteLevel;      // the grey the vignette pass would tint it with
+    GLuint target;            // the texture the area's picture goes into (the area's size)
+};
+// Replaces the area's pixels with the composed picture in `target`, whose
+// framebuffer is left bound with the area's viewport so that the credits
+// follow into it; true then. False when the target cannot be drawn into: the
+// picture is in the window's frame (back to it, the area's viewport) and
+// the caller copies it.
+bool composeDraftLight(const DraftComposition& composition);
+// Back to the window's frame after a draft composed into its target, once
+// the picture is all there: the draw is timed whole, as with the copy.
+void endDraftTarget();

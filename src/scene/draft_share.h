@@ -2,8 +2,8 @@
 // the whole pass of the main loop takes about its target (below).
 //
 // A pass is the drawing of the demonstration (the cloud and its overlays,
-// which in the editor ends with the copy into "renderTarget", so the draw is
-// finished when the call returns) plus the rest: events, the interface, the
+// which in the editor ends once the picture is in "renderTarget", so the
+// draw is finished when the call returns) plus the rest: events, the interface, the
 // swap. The draw of a share costs its fixed part plus a part per point; the
 // cost per 64th measured at the last share includes its share of the fixed
 // part, so the next choice from it lands where that share's pass would meet
@@ -14,10 +14,11 @@
 // Full frames slower than this are drafted while moving: ten frames a second.
 constexpr double kDraftTargetSeconds = 0.100;
 // A draft's pass aims at this fraction of a full frame's draw, when that is
-// less than kDraftTargetSeconds: drafts stay ten times as fast as full frames
-// however fast those are, so that playback runs smoothly wherever drafting
-// is worth it at all.
-constexpr double kDraftFullFraction = 0.08;
+// less than kDraftTargetSeconds: drafts stay about sixteen times as fast as
+// full frames however fast those are, so that playback runs smoothly
+// wherever drafting is worth it at all (and a pass's length stays under a
+// tenth of a full frame's with room for a busy moment).
+constexpr double kDraftFullFraction = 0.06;
 
 struct DraftCosts {
     double fullDrawSeconds;  // the last whole cloud's draw; 0 before one was timed

@@ -23,8 +23,10 @@ void renderFrame(float t);
 
 // The same frame with `steps` 64ths of the cloud from the draft family
 // (draft_cloud.h) in place of the whole one, their light made up for the
-// points left out (draft_light.h): everything else, the copy into
-// "renderTarget" included, is as above. Only the editor's preview shows it.
+// points left out and the vignette multiplied in, in one pass straight into
+// "renderTarget" (draft_light.h); where that cannot be done, drawn as above
+// and copied. Only the editor's preview shows it; it has finished drawing
+// when the call returns.
 void renderDraftFrame(float t, int steps);
 
 // The cloud program's uniforms at t: "r" and "R" from the 18 values

@@ -15,8 +15,8 @@
 // - otherwise draws the full frame with renderFrame.
 // A draft is never reused as a final frame: the first frame after the drag,
 // the pause or the switch to Full is full. The draw is timed on its own (in
-// the editor it ends with the copy into "renderTarget", so it has finished
-// when the call returns) and the rest of the pass from the end of the draw
+// the editor it ends once the picture is in "renderTarget", so it has
+// finished when the call returns) and the rest of the pass from the end of the draw
 // to the next presentFrame. The capture draws with renderFrame itself and
 // never comes here. Main thread, context current.
 #pragma once

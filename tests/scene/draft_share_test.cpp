@@ -35,7 +35,7 @@ TEST(DraftShare, ChosenForFullFrameTimesAndTargets) {
 }
 
 // While moving: full frames where a full pass fits in 100 ms, else the
-// share whose pass takes 8 % of the full draw, at most 100 ms.
+// share whose pass takes 6 % of the full draw, at most 100 ms.
 struct MovingCase {
     const char* rule;
     DraftCosts costs;
@@ -46,10 +46,10 @@ const MovingCase kMoving[] = {
     {"nothing timed yet: the whole cloud", {0.0, 0.0, 0.0}, kDraftSteps},
     {"a GPU's full frame fits: the whole cloud", {0.004, 0.0, 0.010}, kDraftSteps},
     {"a full pass of exactly 100 ms fits", {0.064, 0.0, 0.036}, kDraftSteps},
-    {"a busy software renderer: 100 ms, 1 s of the full draw's 1.25 s", {1.25, 0.0, 0.015}, 4},
+    {"a busy software renderer: 6 % of the full draw's 1.25 s is 75 ms", {1.25, 0.0, 0.015}, 3},
     {"a slower one: still at most 100 ms", {2.5, 0.0, 0.022}, 1},
-    {"a quiet one: 8 % of a 0.5 s draw is 40 ms", {0.5, 0.002, 0.020}, 10},
-    {"just over 100 ms: 8 ms, less than the rest alone, the smallest share", {0.1, 0.0, 0.030}, 1},
+    {"a quiet one: 6 % of a 0.5 s draw is 30 ms", {0.5, 0.002, 0.019}, 5},
+    {"just over 100 ms: 6 ms, less than the rest alone, the smallest share", {0.1, 0.0, 0.030}, 1},
 };
 
 TEST(DraftShare, WhileMovingAimsAtAFractionOfTheFullDraw) {

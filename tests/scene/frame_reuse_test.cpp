@@ -4,7 +4,9 @@
 // the last one afresh with renderFrame: what was shown must be identical.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -224,6 +226,37 @@ TEST_F(FrameReuse, DraftLightIsMadeUpForThePointsLeftOut) {
                                                                   << steps << "/64";
             renderDraftFrame((float)t, steps);
             EXPECT_EQ(differingBytes(draft, shownPicture(true)), 0u) << "two drafts of one frame differ";
+        }
+    }
+}
+
+// How many bytes of two pictures of one size differ by more than `tolerance`.
+size_t bytesOff(const Bytes& a, const Bytes& b, int tolerance) {
+    if (a.size() != b.size()) return a.size() + b.size();
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(a[i] - b[i]) > tolerance;
+    return n;
+}
+
+// A draft composes its picture and the vignette in one pass, straight into
+// the preview's texture. With Density 0 there are almost no points for it to
+// leave out, so it must show what the full frame shows: the background, the
+// vignette at its level (13.8 and 2, clamped to 1 where the image is
+// brighter; 0.6 and 0.5) and both credits at 164 s, all within rounding.
+// The few points Density 0 leaves before 160 s differ, in fewer than 1,000
+// bytes; a vignette or credit gone wrong differs in tens of thousands.
+TEST_F(FrameReuse, DraftWithoutPointsShowsTheFullFramesVignetteAndCredits) {
+    ASSERT_TRUE(loadScriptFile("script.txt")) << "the demo's script";
+    for (Keyframe& k : timeLine.keyframes) k.values[14] = 0.0f;
+    playbackClock.editorMode = true;
+    glViewport(0, 0, clientRect.right - clientRect.left, clientRect.bottom - clientRect.top);
+    for (double t : {32.0, 150.0, 164.0, 170.0}) {
+        playbackClock.currentTime = t;
+        renderFrame((float)t);
+        const Bytes full = shownPicture(true);
+        for (int steps : {1, 32}) {
+            renderDraftFrame((float)t, steps);
+            EXPECT_LT(bytesOff(shownPicture(true), full, 2), 1000u) << "at t = " << t << " s, " << steps << "/64";
         }
     }
 }
