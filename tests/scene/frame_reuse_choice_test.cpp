@@ -37,8 +37,8 @@ void resized(FrameInputs* in) { in->height = 700; }
 void reloaded(FrameInputs* in) { in->resources = 4; }
 
 // What was timed: a software renderer's full frame (1.25 s to draw, 15 ms
-// besides: 4 64ths fit in 100 ms, which is also 8 % of the full draw), a
-// GPU's, and nothing yet.
+// besides: a draft aims at 6 % of the full draw, 75 ms, which leaves 60 ms
+// for points: 3 64ths of 19.5 ms each), a GPU's, and nothing yet.
 const DraftCosts kSlow = {1.25, 0.0, 0.015};
 const DraftCosts kFast = {0.004, 0.0, 0.010};
 const DraftCosts kUntimed = {0.0, 0.0, 0.0};
@@ -80,7 +80,7 @@ const Case kCases[] = {
     {"player never drafts, whatever it is asked", playerInputs, true, F, false, kSlow, later, Draft, true, true,
      FrameDraw::Full, F},
     {"Auto, playing with slow full frames drafts the share that fits", editorInputs, true, F, false, kSlow, later, Auto,
-     true, false, FrameDraw::Draft, 4},
+     true, false, FrameDraw::Draft, 3},
     {"Auto, playing with fast full frames stays full", editorInputs, true, F, false, kFast, later, Auto, true, false,
      FrameDraw::Full, F},
     {"Auto, playing before any frame was timed stays full", editorInputs, true, F, false, kUntimed, later, Auto, true,
@@ -88,7 +88,7 @@ const Case kCases[] = {
     {"Auto, paused with slow full frames stays full", editorInputs, true, F, false, kSlow, oneValue, Auto, false, false,
      FrameDraw::Full, F},
     {"Auto, dragging with slow full frames drafts", editorInputs, true, F, false, kSlow, oneValue, Auto, false, true,
-     FrameDraw::Draft, 4},
+     FrameDraw::Draft, 3},
     {"Auto, dragging with fast full frames stays full", editorInputs, true, F, false, kFast, oneValue, Auto, false,
      true, FrameDraw::Full, F},
     {"Auto, held still while dragging: the draft stays", editorInputs, true, 4, false, kSlow, unchanged, Auto, false,
