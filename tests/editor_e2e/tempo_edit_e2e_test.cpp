@@ -114,6 +114,9 @@ TEST(TempoEditing, GridSnapSelectionCopyPasteUndoAndLoopInOneSession) {
     EditorScreen& e = *run.e;
     ASSERT_TRUE(e.start(kStartBound)) << e.why();
     ASSERT_TRUE(e.click(e.button(kPlaybackButtons, 0), kFrameBound)) << "pause: " << e.why();
+    // Where the pause left the playhead depends on the machine's speed, and
+    // it is drawn over the markers: it goes where nothing is looked at.
+    ASSERT_TRUE(run.seek(35.0)) << e.why();
 
     // 120 typed into the bpm field: saved, and the grid is there.
     const std::vector<Rect> fields = topRowFields(e.picture(), run.layout);
