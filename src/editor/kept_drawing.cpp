@@ -76,9 +76,7 @@ bool sizeFramebuffer(KeptDrawingState* state, const FramebufferCalls& calls, int
     glPopAttrib();
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    calls.bind(GL_FRAMEBUFFER, state->framebuffer);
-    calls.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, state->texture, 0);
-    const bool complete = calls.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = attachColourTexture(calls, state->framebuffer, state->texture);
     calls.bind(GL_FRAMEBUFFER, (GLuint)bound);
     state->width = complete ? width : 0;
     state->height = complete ? height : 0;

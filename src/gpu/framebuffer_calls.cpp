@@ -18,3 +18,9 @@ const FramebufferCalls* framebufferCalls() {
     ready = calls.gen && calls.bind && calls.attach && calls.status;
     return ready ? &calls : nullptr;
 }
+
+bool attachColourTexture(const FramebufferCalls& calls, GLuint framebuffer, GLuint texture) {
+    calls.bind(GL_FRAMEBUFFER, framebuffer);
+    calls.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return calls.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}

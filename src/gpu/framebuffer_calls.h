@@ -20,3 +20,7 @@ struct FramebufferCalls {
 
 // The four calls, fetched once; null when any is missing or there is no context.
 const FramebufferCalls* framebufferCalls();
+
+// Binds `framebuffer` with `texture` as its colour and says whether it can be
+// drawn into; the framebuffer is left bound either way.
+bool attachColourTexture(const FramebufferCalls& calls, GLuint framebuffer, GLuint texture);

@@ -100,9 +100,7 @@ bool sizeBuffer(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
-    light.calls.bind(GL_FRAMEBUFFER, light.framebuffer);
-    light.calls.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, light.texture, 0);
-    const bool complete = light.calls.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = attachColourTexture(light.calls, light.framebuffer, light.texture);
     light.calls.bind(GL_FRAMEBUFFER, 0);
     light.width = complete ? width : 0;
     light.height = complete ? height : 0;
@@ -140,11 +138,11 @@ bool setUpOnce() {
 // The target's framebuffer bound, `texture` attached; false (the window's
 // frame bound) when it is incomplete.
 bool bindTarget(GLuint texture) {
-    light.calls.bind(GL_FRAMEBUFFER, light.targetFramebuffer);
     if (texture != light.targetAttached) {
-        light.calls.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        light.targetComplete = attachColourTexture(light.calls, light.targetFramebuffer, texture);
         light.targetAttached = texture;
-        light.targetComplete = light.calls.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    } else {
+        light.calls.bind(GL_FRAMEBUFFER, light.targetFramebuffer);
     }
     if (!light.targetComplete) light.calls.bind(GL_FRAMEBUFFER, 0);
     return light.targetComplete;
