@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "file_text.h"
 
 namespace {
 
@@ -34,8 +35,6 @@ const int kFps = 5;
 const int kFrames = 15;  // 3 s of music: frames at 0, 0.2, ... 2.8, the first within 0.2 s of the end
 
 const std::vector<std::string> kCaptureArgs = {"-capture", "out.mp4", "-fps", "5", "-size", "320x180"};
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The last frame number the capture's progress line showed (0 before the
 // first). The line is shown at most four times a second, so on a quick frame

@@ -12,10 +12,9 @@
 #include "common/error_text.h"
 #include "platform/file_identity.h"
 #include "harness.h"
+#include "file_text.h"
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Runs the check in `dir` in a child process with an ordinary user's rights;
 // 0 when the result is as expected (`message` empty: accepted).

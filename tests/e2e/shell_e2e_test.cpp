@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "file_text.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ const double kExitBound = 60;
 #define ASSERT_READY(x, s)                        \
     ASSERT_TRUE((x).ok()) << (x).error();         \
     ASSERT_TRUE((s).ok()) << (s).error()
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A script as a person might type it: one line per keyframe, single spaces, short numbers.
 std::string looseScript(const std::vector<float>& times, float value) {

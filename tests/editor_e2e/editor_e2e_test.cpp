@@ -17,6 +17,7 @@
 
 #include "editor_screen.h"
 #include "harness.h"
+#include "file_text.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ const int kWideHeight = 726;
 #define ASSERT_READY(x, s)                \
     ASSERT_TRUE((x).ok()) << (x).error(); \
     ASSERT_TRUE((s).ok()) << (s).error()
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Value slider `index` of the keyframe-values window as shown now.
 float keyframeValue(EditorScreen& e, int index) {

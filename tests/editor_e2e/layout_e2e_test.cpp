@@ -9,6 +9,7 @@
 
 #include "editor_screen.h"
 #include "harness.h"
+#include "file_text.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ void expectTitleBars(const Image& image, const Layout& layout, const char* when)
         EXPECT_TRUE(isTitle(image.at(w.rect.right() - 4, w.rect.y + 3)))
             << w.name << " " << when << ": " << describe(image.at(w.rect.right() - 4, w.rect.y + 3));
 }
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Columns of the track's body that show the waveform's colour.
 int waveformColumns(const Image& image, const Rect& body, int height) {

@@ -12,6 +12,7 @@
 
 #include "editor_screen.h"
 #include "harness.h"
+#include "file_text.h"
 
 namespace {
 
@@ -49,8 +50,6 @@ Layout layoutAt1280x720() {
     layout.restY = 650;
     return layout;
 }
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(EditorResize, ApartAtTheSmallerSizeAndBackInPlaceAfter) {
     XServer x;

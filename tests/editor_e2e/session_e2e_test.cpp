@@ -12,6 +12,7 @@
 
 #include "editor_screen.h"
 #include "harness.h"
+#include "file_text.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ enum { kPrevious, kNext, kAdd, kDelete, kSave, kLoad, kKeyframeButtonCount };
 
 // Half a grab's travel is 73 pixels: values read from the screen are good to about 0.01.
 const float kValueTolerance = 0.02f;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 enum class End { Escape, CloseRequest, Interrupt, Terminate, HangUp, ServerKilled };
 

@@ -21,6 +21,7 @@
 #include "harness.h"
 #include "server_skip.h"
 #include "slurm_cluster.h"
+#include "file_text.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ using e2e::Scratch;
 const double kFarmBound = 900;
 
 const std::vector<std::string> kStretch = {"-fps", "5", "-size", "160x90", "-to", "2"};
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 using e2e::decodedChecksums;
 

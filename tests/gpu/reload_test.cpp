@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* kVertex = "#version 120\nvoid main() { gl_Position = gl_Vertex; }\n";
+const char* kPlainVertex = "#version 120\nvoid main() { gl_Position = gl_Vertex; }\n";
 const char* kOtherVertex = "#version 120\nvoid main() { gl_Position = gl_Vertex * 1.0; }\n";
 
 std::string fragment(const char* colour) {
@@ -79,7 +79,7 @@ protected:
 // One run of saves, in order; each row says what the frame draws with
 // afterwards and what the log holds for the files involved.
 TEST_F(ReloadTest, ShadersAndProgramsKeepTheirSlotsAndTheLastGoodObject) {
-    ASSERT_TRUE(ScratchDir::write("shaders/a.vlsl", kVertex));
+    ASSERT_TRUE(ScratchDir::write("shaders/a.vlsl", kPlainVertex));
     ASSERT_TRUE(ScratchDir::write("shaders/b.flsl", fragment("1.0, 0.0, 0.0, 1.0")));
     ASSERT_TRUE(ScratchDir::write("shaders/main.gprg", "a.vlsl b.flsl"));
     ASSERT_TRUE(ScratchDir::write("shaders/other.gprg", "b.flsl a.vlsl"));
@@ -112,7 +112,7 @@ TEST_F(ReloadTest, ShadersAndProgramsKeepTheirSlotsAndTheLastGoodObject) {
         {"not a shader or program name", "notes.txt", "hello", nullptr, false, {0, 255, 0}, false, "", ""},
         {"a temporary of a save", "b.flsl.new", "garbage", nullptr, false, {0, 255, 0}, false, "", ""},
         {"a folder named like a shader", "", "", "d.flsl", false, {0, 255, 0}, false, "", ""},
-        {"unknown type letter", "x.tlsl", kVertex, nullptr, false, {0, 255, 0}, false, "x.tlsl",
+        {"unknown type letter", "x.tlsl", kPlainVertex, nullptr, false, {0, 255, 0}, false, "x.tlsl",
          "IO Error\nUnknown shader type x.tlsl"},
     };
     for (const auto& s : steps) {
@@ -153,7 +153,7 @@ TEST_F(ReloadTest, ShadersAndProgramsKeepTheirSlotsAndTheLastGoodObject) {
 }
 
 TEST_F(ReloadTest, ANewProgramFileGetsTheNextSlot) {
-    ASSERT_TRUE(ScratchDir::write("shaders/a.vlsl", kVertex));
+    ASSERT_TRUE(ScratchDir::write("shaders/a.vlsl", kPlainVertex));
     ASSERT_TRUE(ScratchDir::write("shaders/b.flsl", fragment("1.0, 1.0, 0.0, 1.0")));
     ASSERT_TRUE(ScratchDir::write("shaders/main.gprg", "a.vlsl b.flsl"));
     ErrorText errorText = "";

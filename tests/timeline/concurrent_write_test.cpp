@@ -13,13 +13,6 @@
 
 namespace {
 
-// Runs `write` on a thread other than the main one and waits for it.
-template <typename F>
-void fromOtherThread(F write) {
-    std::thread t(write);
-    t.join();
-}
-
 TEST(ConcurrentWrite, LandsInTheCurrentKeyframeAtTheNextApply) {
     setList({keyAt(0), keyAt(10), keyAt(20)}, 1);
     fromOtherThread([] { setCurrentValue(0, 0.25f); setCurrentValue(0, 0.75f); setCurrentValue(17, 0.125f); });

@@ -23,12 +23,6 @@ void frame(bool held = false) { recordKeyframeFrame(keyframeClockSeconds(), held
 // A frame long enough after the last controller move to end its step.
 void restedFrame() { recordKeyframeFrame(keyframeClockSeconds() + kControllerRest + 0.1, false); }
 
-template <typename F>
-void fromOtherThread(F write) {
-    std::thread t(write);
-    t.join();
-}
-
 // ---- the operations, each one step ----
 enum Op { kAdd, kDelete, kTimeDrag, kValueDrag, kLoad, kBurst };
 

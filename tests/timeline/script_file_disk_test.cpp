@@ -20,18 +20,12 @@
 #include "timeline/pending_values.h"
 #include "timeline/script_file.h"
 #include "timeline_fixture.h"
+#include "file_text.h"
 
 namespace {
 
 const uid_t kUser = 65534;  // an unprivileged uid that owns nothing else here
 const std::string kOld = "1\n3.00\t0.25000 0.25000\n";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

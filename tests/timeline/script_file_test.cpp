@@ -14,6 +14,7 @@
 
 #include "timeline/script_file.h"
 #include "timeline_fixture.h"
+#include "file_text.h"
 
 namespace {
 
@@ -159,13 +160,6 @@ TEST(LoadScript, AHugeCountIsBoundedByWhatTheFileCanHold) {
     loadScriptText(many);
     EXPECT_EQ(keyCount(), 5000) << "a count that matches the file loads whole";
     EXPECT_EQ(timeLine.keyframes[4999].time, 4999.0f);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 int filesIn(const std::string& dir) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "timeline/script_file.h"
 #include "timeline/timeline.h"
@@ -21,6 +22,13 @@ inline Keyframe keyAt(float time, float value = 0.5f) {
 inline void setList(std::initializer_list<Keyframe> keys, int current = 0) {
     timeLine.keyframes.assign(keys.begin(), keys.end());
     currentKeyframe = current;
+}
+
+// Runs `write` on a thread other than the main one and waits for it.
+template <typename F>
+void fromOtherThread(F write) {
+    std::thread t(write);
+    t.join();
 }
 
 inline int keyCount() { return (int)timeLine.keyframes.size(); }
