@@ -20,11 +20,9 @@
 
 namespace {
 
-enum { kExitFailed = 1, kExitBadLine = 2 };
-
 int fail(const char* message) {
     std::fprintf(stderr, "capture: %s\n", message);
-    return kExitFailed;
+    return kCaptureFailed;
 }
 
 // The capture under way, for the end below.
@@ -35,7 +33,7 @@ int failAfterLostDisplay() {
     if (runningSession) abandonCaptureSession(runningSession);
     std::fprintf(stderr, "%scapture: the connection to the display was lost; nothing written\n",
                  captureProgressBreak());
-    return kExitFailed;
+    return kCaptureFailed;
 }
 
 // A frame drawn off screen at its time. Nothing reads the hidden window's
@@ -111,7 +109,7 @@ int captureMain(int argc, const char* const* argv) {
     if (request == 0) return -1;
     if (request < 0 || checkCaptureOutput(options.file, error, sizeof error) != 0) {
         std::fprintf(stderr, "capture: %s\n", error);
-        return kExitBadLine;
+        return kCaptureBadLine;
     }
     return runCapture(options);
 }

@@ -21,6 +21,9 @@
 #pragma once
 #include "capture/capture_options.h"
 
+// The exit statuses the capture's own parts return (the signals' are 128 + N).
+enum CaptureExit { kCaptureDone = 0, kCaptureFailed = 1, kCaptureBadLine = 2 };
+
 // -1 when the command line asks for no capture; otherwise the capture has
 // run (or its options were refused) and this is the process's exit status.
 int captureMain(int argc, const char* const* argv);

@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "capture/capture.h"
 #include "capture/capture_signals.h"
 #include "common/error_text.h"
 #include "platform/file_identity.h"
 #include "platform/video_pipe.h"
 
 namespace {
-
-enum { kExitDone = 0, kExitFailed = 1 };
 
 // Why the frames after the last one written are missing, for the message.
 std::string shortfallReason(const FrameTally& tally) {
@@ -47,11 +46,11 @@ int finishComplete(VideoPipe* pipe, const CaptureOptions& options, const FrameTa
     static ErrorText error;
     if (closeVideoPipe(pipe, error, sizeof error) != 0) {
         std::fprintf(stderr, "capture: %s\n", error);
-        return kExitFailed;
+        return kCaptureFailed;
     }
     std::fprintf(stderr, "capture: %d frames at %d frames/s, %d x %d, written to \"%s\"\n", tally.total,
                  options.fps, options.width, options.height, options.file.c_str());
-    return kExitDone;
+    return kCaptureDone;
 }
 
 int finishStopped(VideoPipe* pipe, const CaptureOptions& options, const FrameTally& tally) {
@@ -64,7 +63,7 @@ int finishStopped(VideoPipe* pipe, const CaptureOptions& options, const FrameTal
     std::string where;
     if (keepFramesWritten(pipe, options.file, true, &where, error, sizeof error) != 0) {
         std::fprintf(stderr, "capture: %s\n", error);
-        return kExitFailed;
+        return kCaptureFailed;
     }
     std::fprintf(stderr, "capture: stopped after %d of %d frames; %s\n", tally.written, tally.total, where.c_str());
     return captureStoppedStatus();
@@ -75,18 +74,18 @@ int finishShort(VideoPipe* pipe, const CaptureOptions& options, const FrameTally
     if (tally.written == 0) {
         abandonVideoPipe(pipe);
         std::fprintf(stderr, "capture: 0 of %d frames written: %s; nothing written\n", tally.total, why.c_str());
-        return kExitFailed;
+        return kCaptureFailed;
     }
     static ErrorText error;
     std::string where;
     if (keepFramesWritten(pipe, options.file, false, &where, error, sizeof error) != 0) {
         std::fprintf(stderr, "capture: only %d of %d frames written: %s; nothing kept: %s\n", tally.written, tally.total,
                      why.c_str(), error);
-        return kExitFailed;
+        return kCaptureFailed;
     }
     std::fprintf(stderr, "capture: only %d of %d frames written: %s; %s\n", tally.written, tally.total, why.c_str(),
                  where.c_str());
-    return kExitFailed;
+    return kCaptureFailed;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct StreamState {
 };
 
 // Never freed: the output's thread may still render while the process exits.
-StreamState& state() {
+StreamState& streamState() {
     static StreamState* instance = new StreamState;
     return *instance;
 }
@@ -62,7 +62,7 @@ MusicDecoder* replaceStream(StreamState& s, MusicDecoder* decoder, AudioStream h
 
 // The output's thread.
 void renderMusic(int16_t* out, int frames, int64_t heardAtNs) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     std::lock_guard<std::mutex> lock(s.mutex);
     int64_t musicFrames = 0;
     if (s.handle != 0 && s.channelPlaying) {
@@ -77,7 +77,7 @@ void renderMusic(int16_t* out, int frames, int64_t heardAtNs) {
 }  // namespace
 
 int audioInit(AudioOutputKind kind, char* error, size_t errorSize) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     closeAudioOutput();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -95,7 +95,7 @@ int audioInit(AudioOutputKind kind, char* error, size_t errorSize) {
 }
 
 AudioStream audioStreamCreateFile(const char* path, char* error, size_t errorSize) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     MusicDecoder* decoder = nullptr;
     int opened = openMusicDecoder(path, &decoder, error, errorSize);
     AudioStream created = 0;
@@ -111,7 +111,7 @@ AudioStream audioStreamCreateFile(const char* path, char* error, size_t errorSiz
 }
 
 int audioChannelPlay(AudioStream stream, bool restart) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (stream == 0 || stream != s.handle) return -1;
     if (!s.channelPlaying || restart) freezeAtHeard(s);
@@ -120,28 +120,28 @@ int audioChannelPlay(AudioStream stream, bool restart) {
 }
 
 int64_t audioChannelGetLength(AudioStream stream) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (stream == 0 || stream != s.handle) return -1;
     return musicDecoderFrames(s.decoder) * kMusicFrameBytes;
 }
 
 int64_t audioChannelGetPosition(AudioStream stream) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (stream == 0 || stream != s.handle) return -1;
     return heardFrame(s) * kMusicFrameBytes;
 }
 
 int64_t audioChannelGetDelivered(AudioStream stream) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (stream == 0 || stream != s.handle) return -1;
     return s.readFrame * kMusicFrameBytes;
 }
 
 double audioChannelBytes2Seconds(AudioStream stream, int64_t bytes) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (stream == 0 || stream != s.handle) return -1.0;
     const double bytesPerSecond = double(kMusicRate) * kMusicFrameBytes;
@@ -149,7 +149,7 @@ double audioChannelBytes2Seconds(AudioStream stream, int64_t bytes) {
 }
 
 int64_t audioChannelSeconds2Bytes(AudioStream stream, double seconds) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (stream == 0 || stream != s.handle) return -1;
     double frames = seconds * double(kMusicRate);
@@ -161,7 +161,7 @@ int64_t audioChannelSeconds2Bytes(AudioStream stream, double seconds) {
 }
 
 int audioChannelSetPosition(AudioStream stream, int64_t bytes) {
-    StreamState& s = state();
+    StreamState& s = streamState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (stream == 0 || stream != s.handle) return -1;
     int64_t frame = bytes / kMusicFrameBytes;
@@ -174,7 +174,7 @@ int audioChannelSetPosition(AudioStream stream, int64_t bytes) {
 }
 
 int audioStart() {
-    StreamState& s = state();
+    StreamState& s = streamState();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.outputRunning || audioOutputName()[0] == '\0') return s.outputRunning ? 0 : -1;
@@ -185,7 +185,7 @@ int audioStart() {
 }
 
 int audioPause() {
-    StreamState& s = state();
+    StreamState& s = streamState();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!s.outputRunning) return audioOutputName()[0] == '\0' ? -1 : 0;
@@ -198,7 +198,7 @@ int audioPause() {
 }
 
 void audioFree() {
-    StreamState& s = state();
+    StreamState& s = streamState();
     closeAudioOutput();
     MusicDecoder* old = nullptr;
     {
