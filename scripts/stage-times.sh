@@ -21,16 +21,61 @@ stage_child_ticks() {
 }
 
 # stage NAME COMMAND...: runs the command in this shell and records its times.
+# A background stage that ends during it is reaped by this shell, which adds
+# its CPU to the children's: that CPU is taken off again.
 stage() {
-    local name="$1" start ticks status=0
+    local name="$1" start ticks status=0 other running=()
     shift
     start=$EPOCHREALTIME
+    for other in "${!stage_background_pids[@]}"; do
+        if kill -0 "${stage_background_pids[$other]}" 2>/dev/null; then running+=("$other"); fi
+    done
     ticks="$(stage_child_ticks)"
     "$@" || status=$?
+    for other in "${running[@]+"${running[@]}"}"; do
+        if ! kill -0 "${stage_background_pids[$other]}" 2>/dev/null; then
+            ticks=$((ticks + $(cut -d' ' -f3 "$stage_log_dir/$other.times" 2>/dev/null || echo 0)))
+        fi
+    done
     stage_names+=("$name")
     stage_walls+=("$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')")
     stage_cpus+=("$(awk -v a="$ticks" -v b="$(stage_child_ticks)" -v hz="$(getconf CLK_TCK)" \
         'BEGIN { printf "%.1f", (b - a) / hz }')")
+    stage_results+=("$([[ $status == 0 ]] && echo ok || echo "failed ($status)")")
+    return "$status"
+}
+
+# background_stage NAME COMMAND...: starts the command beside the stages that
+# follow, at the lowest CPU priority (SCHED_IDLE: it runs only on a core they
+# leave idle), its output kept until wait_background_stage NAME prints it and
+# records its times. Its CPU is that of its own processes; its wall time
+# overlaps the stages run meanwhile.
+declare -A stage_background_pids=()
+background_stage() {
+    local name="$1"
+    shift
+    (
+        chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
+        local start=$EPOCHREALTIME ticks status=0 fields
+        read -r -a fields < "/proc/$BASHPID/stat"
+        ticks=$((fields[15] + fields[16]))
+        "$@" >"$stage_log_dir/$name.out" 2>&1 || status=$?
+        read -r -a fields < "/proc/$BASHPID/stat"
+        awk -v a="$start" -v b="$EPOCHREALTIME" -v t0="$ticks" -v t1="$((fields[15] + fields[16]))" \
+            -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f %.1f %d\n", b - a, (t1 - t0) / hz, t1 - t0 }' \
+            >"$stage_log_dir/$name.times"
+        exit "$status"
+    ) &
+    stage_background_pids[$name]=$!
+}
+wait_background_stage() {
+    local name="$1" status=0 wall cpu
+    wait "${stage_background_pids[$name]}" || status=$?
+    cat "$stage_log_dir/$name.out"
+    read -r wall cpu _ < "$stage_log_dir/$name.times" || { wall=?; cpu=?; }
+    stage_names+=("$name (beside)")
+    stage_walls+=("$wall")
+    stage_cpus+=("$cpu")
     stage_results+=("$([[ $status == 0 ]] && echo ok || echo "failed ($status)")")
     return "$status"
 }
