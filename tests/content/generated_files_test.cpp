@@ -12,19 +12,12 @@
 #include <string>
 
 #include "arrangement.h"
+#include "file_text.h"
 #include "timeline/script_file.h"
 #include "timeline/tempo_file.h"
 #include "timeline/timeline.h"
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string scratchDir()
 {
@@ -63,9 +56,9 @@ TEST(GeneratedFiles, CommittedScriptAndImagesAreWhatTheGeneratorsMake)
         {"music.png", "textures/music.png"},
     };
     for (const auto& f : files) {
-        std::string made = readAll(dir + "/" + f.generated);
+        std::string made = fileText(dir + "/" + f.generated);
         EXPECT_FALSE(made.empty()) << f.generated;
-        EXPECT_TRUE(made == readAll(std::string(DEMO_DIR "/") + f.committed))
+        EXPECT_TRUE(made == fileText(std::string(DEMO_DIR "/") + f.committed))
             << "demo/" << f.committed << " differs from its generator's output: rebuild and commit it";
         std::remove((dir + "/" + f.generated).c_str());
     }

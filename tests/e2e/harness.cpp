@@ -19,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+#include "file_text.h"
+
 namespace fs = std::filesystem;
 
 namespace e2e {
@@ -92,13 +94,6 @@ int reap(pid_t pid, double timeoutSeconds) {
     ::kill(pid, SIGKILL);
     waitpid(pid, &raw, 0);
     return kTimedOut;
-}
-
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string tempPath(const char* what) {
@@ -195,7 +190,7 @@ int runCommand(const std::vector<std::string>& argv, std::string* output, double
     if (pid < 0) return kSignalled;
     int status = reap(pid, timeoutSeconds);
     if (output) {
-        *output = readWhole(outPath);
+        *output = fileText(outPath);
         unlink(outPath.c_str());
     }
     return status;
@@ -459,7 +454,7 @@ void Scratch::write(const std::string& name, const std::string& text) const {
     out << text;
 }
 
-std::string Scratch::read(const std::string& name) const { return readWhole(path(name)); }
+std::string Scratch::read(const std::string& name) const { return fileText(path(name)); }
 
 bool Scratch::exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
 
@@ -535,7 +530,7 @@ void Program::kill() {
     pid_ = -pid_;
 }
 
-std::string Program::errors() const { return readWhole(s_.programErrors(number_)); }
+std::string Program::errors() const { return fileText(s_.programErrors(number_)); }
 
 // ---- scripts ----
 

@@ -132,8 +132,8 @@ std::string Farm::oneErrors;
 TEST_F(Farm, SlurmChunksJoinToTheOneProcessCapture) {
     if (!slurmUp) SKIP_WITHOUT_SERVER_UNLESS_CI("no Slurm cluster: " + slurmError);
     const std::string log = s->path("../farm-slurm.log");
-    ASSERT_EQ(runFarm(*s, farmArgs("slurm.mp4", {"--slurm", "--chunks", "4"}), log), 0) << readFile(log);
-    const std::string said = readFile(log);
+    ASSERT_EQ(runFarm(*s, farmArgs("slurm.mp4", {"--slurm", "--chunks", "4"}), log), 0) << fileText(log);
+    const std::string said = fileText(log);
     EXPECT_TRUE(contains(said, "10 frames in 4 chunks")) << said;
     EXPECT_TRUE(contains(said, "submitted job array ")) << said;
     EXPECT_TRUE(contains(said, "4 of 4 chunks done")) << said;
@@ -167,16 +167,16 @@ TEST_F(Farm, ACancelledChunkIsNamedAndResumeRendersItAlone) {
     std::string array;
     const bool caught = e2e::waitUntil(
         [&] {
-            std::string said = readFile(log);
+            std::string said = fileText(log);
             size_t at = said.find("submitted job array ");
             if (at != std::string::npos) array = std::to_string(std::atoi(said.c_str() + at + 20));
-            return !array.empty() && contains(readFile(work + "/chunk-0003.log"), "frame 1 of 3");
+            return !array.empty() && contains(fileText(work + "/chunk-0003.log"), "frame 1 of 3");
         },
         kFarmBound, 0.1);
     if (caught) e2e::runCommand({"scancel", array + "_3"}, nullptr, 30);
     farm.join();
-    ASSERT_TRUE(caught) << readFile(log);
-    const std::string said = readFile(log);
+    ASSERT_TRUE(caught) << fileText(log);
+    const std::string said = fileText(log);
     EXPECT_EQ(status, 1) << said;
     EXPECT_TRUE(contains(said, "chunk 3 of 4 (frames 7-9, 1.400 s to 1.800 s) failed: cancelled")) << said;
     EXPECT_TRUE(contains(said, "log: " + work + "/chunk-0003.log")) << said;
@@ -188,17 +188,17 @@ TEST_F(Farm, ACancelledChunkIsNamedAndResumeRendersItAlone) {
     s->write("script.txt", script + "\n");
     const std::string taskLog = s->path("../farm-task.log");
     EXPECT_EQ(runFarm(*s, {"--task", work, "3"}, taskLog), 1);
-    EXPECT_TRUE(contains(readFile(taskLog), "the inputs here differ from those at submission")) << readFile(taskLog);
-    EXPECT_TRUE(contains(readFile(taskLog), "script.txt")) << readFile(taskLog);
+    EXPECT_TRUE(contains(fileText(taskLog), "the inputs here differ from those at submission")) << fileText(taskLog);
+    EXPECT_TRUE(contains(fileText(taskLog), "script.txt")) << fileText(taskLog);
     s->write("script.txt", script);
 
     std::map<int, FileStamp> before;
     for (int k : {0, 1, 2}) before[k] = stampOf(work + "/chunk-000" + std::to_string(k) + ".mkv");
     const std::string resumeLog = s->path("../farm-resume.log");
     ASSERT_EQ(runFarm(*s, farmArgs("resumed.mp4", {"--slurm", "--chunks", "4", "--resume", "--keep"}), resumeLog), 0)
-        << readFile(resumeLog);
-    EXPECT_TRUE(contains(readFile(resumeLog), "resuming: 3 of 4 chunks are complete")) << readFile(resumeLog);
-    EXPECT_TRUE(contains(readFile(resumeLog), "(1 of 4 chunks)")) << readFile(resumeLog);
+        << fileText(resumeLog);
+    EXPECT_TRUE(contains(fileText(resumeLog), "resuming: 3 of 4 chunks are complete")) << fileText(resumeLog);
+    EXPECT_TRUE(contains(fileText(resumeLog), "(1 of 4 chunks)")) << fileText(resumeLog);
     for (int k : {0, 1, 2})
         EXPECT_TRUE(stampOf(work + "/chunk-000" + std::to_string(k) + ".mkv") == before[k]) << "chunk " << k;
     EXPECT_EQ(decodedChecksums(s->path("resumed.mp4"), "0:v:0"), one("0:v:0"));
@@ -208,8 +208,8 @@ TEST_F(Farm, ACancelledChunkIsNamedAndResumeRendersItAlone) {
 // Without Slurm: two chunks at a time on this machine, the same video.
 TEST_F(Farm, LocalChunksJoinToTheOneProcessCapture) {
     const std::string log = s->path("../farm-local.log");
-    ASSERT_EQ(runFarm(*s, farmArgs("local.mp4", {"--local", "2", "--chunks", "3"}), log), 0) << readFile(log);
-    EXPECT_TRUE(contains(readFile(log), "3 of 3 chunks done")) << readFile(log);
+    ASSERT_EQ(runFarm(*s, farmArgs("local.mp4", {"--local", "2", "--chunks", "3"}), log), 0) << fileText(log);
+    EXPECT_TRUE(contains(fileText(log), "3 of 3 chunks done")) << fileText(log);
     EXPECT_EQ(decodedChecksums(s->path("local.mp4"), "0:v:0"), one("0:v:0"));
     EXPECT_EQ(decodedChecksums(s->path("local.mp4"), "0:a:0"), one("0:a:0"));
 }
@@ -232,7 +232,7 @@ TEST_F(Farm, BadCommandLinesAreRefusedBeforeAnythingRuns) {
         SCOPED_TRACE(c.message);
         const std::string log = s->path("../farm-refused.log");
         EXPECT_EQ(runFarm(*s, c.args, log), 2);
-        EXPECT_TRUE(contains(readFile(log), c.message)) << readFile(log);
+        EXPECT_TRUE(contains(fileText(log), c.message)) << fileText(log);
         EXPECT_EQ(s->list(), before);
     }
 }

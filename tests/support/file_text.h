@@ -1,5 +1,5 @@
 // Small text helpers the test suites share: whether a text holds a part, and
-// a file's whole contents (empty when it cannot be read).
+// a file's whole content ("" when it cannot be read).
 #pragma once
 
 #include <fstream>
@@ -8,7 +8,7 @@
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-inline std::string readFile(const std::string& path) {
+inline std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

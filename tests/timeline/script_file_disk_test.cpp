@@ -210,13 +210,13 @@ TEST_F(ScriptSaveOnDisk, SaveKeepsTheReplacedFileAndWhatAPlainWriteWouldKeep) {
         const std::string written = c.written ? dir + "/" + c.written : "";
         const std::string backup = c.backup ? dir + "/" + c.backup : "";
         // Root reads whatever the modes say.
-        const std::string oldBytes = c.written ? readFile(written) : "";
+        const std::string oldBytes = c.written ? fileText(written) : "";
         const bool backupWasSecondName = c.backup && c.written && sameInode(written, backup);
 
         EXPECT_EQ(saveInChild(path, c.asUser, c.fileSizeLimit), c.succeeds) << c.rule;
 
         if (c.written) {
-            EXPECT_EQ(readFile(written), c.succeeds ? text : oldBytes) << c.rule;
+            EXPECT_EQ(fileText(written), c.succeeds ? text : oldBytes) << c.rule;
             if (hadFile) {
                 struct stat after = statOf(written);
                 EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << c.rule << ": the mode stays";
@@ -231,9 +231,9 @@ TEST_F(ScriptSaveOnDisk, SaveKeepsTheReplacedFileAndWhatAPlainWriteWouldKeep) {
             switch (c.holds) {
             case Backup::None: EXPECT_FALSE(exists(backup)) << c.rule << ": no backup"; break;
             case Backup::ReplacedBytes:
-                EXPECT_EQ(readFile(backup), c.written ? oldBytes : kOld) << c.rule << ": the backup holds the replaced bytes";
+                EXPECT_EQ(fileText(backup), c.written ? oldBytes : kOld) << c.rule << ": the backup holds the replaced bytes";
                 break;
-            case Backup::Older: EXPECT_EQ(readFile(backup), kOlder) << c.rule << ": the older backup is left alone"; break;
+            case Backup::Older: EXPECT_EQ(fileText(backup), kOlder) << c.rule << ": the older backup is left alone"; break;
             }
             if (c.written && !backupWasSecondName) {
                 EXPECT_FALSE(sameInode(written, backup)) << c.rule << ": the backup is no second name of the file";
@@ -256,8 +256,8 @@ TEST_F(ScriptSaveOnDisk, ARefusedSaveThenAnInPlaceSaveKeepsBoth) {
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     EXPECT_TRUE(saveInChild(path, true));
-    EXPECT_EQ(readFile(path), expectedText());
-    EXPECT_EQ(readFile(path + ".bak"), kOld);
+    EXPECT_EQ(fileText(path), expectedText());
+    EXPECT_EQ(fileText(path + ".bak"), kOld);
 }
 
 TEST_F(ScriptSaveOnDisk, AWriteCutShortAtTheFirstSaveLeavesNoFile) {
@@ -295,7 +295,7 @@ TEST_F(ScriptSaveOnDisk, SaveAndLoadLeaveParkedValuesToTheCaller) {
     setList({keyAt(0), keyAt(5)}, 1);
     postPendingValue(3, 0.125f);  // as the MIDI thread does after the frame's apply
     ASSERT_EQ(saveScriptFile(path.c_str()), 0);
-    EXPECT_NE(readFile(path).find("\t0.50000 0.50000 0.50000 0.50000 0.50000"), std::string::npos) << readFile(path);
+    EXPECT_NE(fileText(path).find("\t0.50000 0.50000 0.50000 0.50000 0.50000"), std::string::npos) << fileText(path);
     EXPECT_TRUE(loadScriptFile(path.c_str()));
     EXPECT_EQ(timeLine.keyframes[1].values[3], 0.5f) << "the load applied the parked value";
     applyPendingValues();

@@ -185,8 +185,8 @@ TEST_F(ScriptFileOnDisk, SaveReplacesTheFileAndLeavesNoTemporary) {
     std::ofstream(path) << "old";
     setList({keyAt(0), keyAt(4)});
     ASSERT_EQ(saveScriptFile(path.c_str()), 0);
-    EXPECT_EQ(readFile(path), savedScriptText());
-    EXPECT_EQ(readFile(path + ".bak"), "old") << "the replaced file is kept";
+    EXPECT_EQ(fileText(path), savedScriptText());
+    EXPECT_EQ(fileText(path + ".bak"), "old") << "the replaced file is kept";
     EXPECT_EQ(filesIn(dir), 2) << "the file and its backup, no temporary";
 
     setList({}, 5);
@@ -248,7 +248,7 @@ TEST_F(ScriptFileOnDisk, AFailedSaveLeavesThePreviousFileIntact) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report its failure";
-    EXPECT_EQ(readFile(path), previous);
+    EXPECT_EQ(fileText(path), previous);
     EXPECT_EQ(filesIn(dir), 1) << "the file alone: nothing was replaced, so no backup, and no temporary file";
 }
 

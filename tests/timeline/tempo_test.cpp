@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "file_text.h"
 #include "timeline/tap_tempo.h"
 #include "timeline/tempo.h"
 #include "timeline/tempo_file.h"
@@ -265,13 +266,6 @@ TEST(TempoFile, ReadsGoodFilesAndNamesTheLineOfABadOne) {
     }
 }
 
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(TempoFile, OnDiskMissingBadAndSavedWithABackup) {
     char pattern[] = "/tmp/tempo-test-XXXXXX";
     const std::string dir = mkdtemp(pattern);
@@ -284,11 +278,11 @@ TEST(TempoFile, OnDiskMissingBadAndSavedWithABackup) {
     std::ofstream(path) << "bpm 1000\n";
     EXPECT_EQ(readTempoFile(path.c_str(), 180, &tempo, &why), -1);
     EXPECT_EQ(why, "line 1: bpm 1000 lies outside 20 to 400");
-    EXPECT_EQ(readWhole(path), "bpm 1000\n") << "reading never rewrites";
+    EXPECT_EQ(fileText(path), "bpm 1000\n") << "reading never rewrites";
 
     const Tempo odd = tempoOf(123.456789, 7, -0.1);
     ASSERT_EQ(writeTempoFile(path.c_str(), odd, &why), 0) << why;
-    EXPECT_EQ(readWhole(path + ".bak"), "bpm 1000\n") << "the replaced file is kept";
+    EXPECT_EQ(fileText(path + ".bak"), "bpm 1000\n") << "the replaced file is kept";
     Tempo back;
     ASSERT_EQ(readTempoFile(path.c_str(), 180, &back, &why), 1) << why;
     EXPECT_EQ(back.bpm, odd.bpm) << "the bpm reads back exactly";

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "file_text.h"
 #include "timeline/script_file.h"
 #include "timeline/timeline.h"
 
@@ -54,12 +55,4 @@ inline void loadScriptText(const std::string& text, ScriptReadNotes* notes = nul
     rewind(f);
     loadScript(f, notes);
     fclose(f);
-}
-
-// A file's whole content; "" when it cannot be read.
-inline std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
