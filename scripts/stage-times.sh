@@ -12,13 +12,18 @@ stage_results=()
 stage_load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 stage_started=$EPOCHREALTIME
 
-# CPU time of this shell's reaped children, in clock ticks (fields 16 and 17
-# of /proc/PID/stat). $$ names this shell even inside a command substitution.
+# CPU time of a shell's reaped children (default: this one's), in clock ticks
+# (fields 16 and 17 of /proc/PID/stat). $$ names this shell even inside a
+# command substitution or a subshell.
 stage_child_ticks() {
     local fields
-    read -r -a fields < /proc/$$/stat
+    read -r -a fields < "/proc/${1:-$$}/stat"
     echo $((fields[15] + fields[16]))
 }
+
+# Clock ticks as seconds of CPU, and the seconds since an $EPOCHREALTIME; one decimal.
+stage_seconds() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", t / hz }'; }
+stage_elapsed() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'; }
 
 # stage NAME COMMAND...: runs the command in this shell and records its times.
 # A background stage that ends during it is reaped by this shell, which adds
@@ -34,13 +39,12 @@ stage() {
     "$@" || status=$?
     for other in "${running[@]+"${running[@]}"}"; do
         if ! kill -0 "${stage_background_pids[$other]}" 2>/dev/null; then
-            ticks=$((ticks + $(cut -d' ' -f3 "$stage_log_dir/$other.times" 2>/dev/null || echo 0)))
+            ticks=$((ticks + $(cut -d' ' -f2 "$stage_log_dir/$other.times" 2>/dev/null || echo 0)))
         fi
     done
     stage_names+=("$name")
-    stage_walls+=("$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')")
-    stage_cpus+=("$(awk -v a="$ticks" -v b="$(stage_child_ticks)" -v hz="$(getconf CLK_TCK)" \
-        'BEGIN { printf "%.1f", (b - a) / hz }')")
+    stage_walls+=("$(stage_elapsed "$start")")
+    stage_cpus+=("$(stage_seconds $(($(stage_child_ticks) - ticks)))")
     stage_results+=("$([[ $status == 0 ]] && echo ok || echo "failed ($status)")")
     return "$status"
 }
@@ -56,26 +60,24 @@ background_stage() {
     shift
     (
         chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
-        local start=$EPOCHREALTIME ticks status=0 fields
-        read -r -a fields < "/proc/$BASHPID/stat"
-        ticks=$((fields[15] + fields[16]))
+        local start=$EPOCHREALTIME self=$BASHPID ticks status=0
+        ticks="$(stage_child_ticks "$self")"
         "$@" >"$stage_log_dir/$name.out" 2>&1 || status=$?
-        read -r -a fields < "/proc/$BASHPID/stat"
-        awk -v a="$start" -v b="$EPOCHREALTIME" -v t0="$ticks" -v t1="$((fields[15] + fields[16]))" \
-            -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f %.1f %d\n", b - a, (t1 - t0) / hz, t1 - t0 }' \
-            >"$stage_log_dir/$name.times"
+        # Its wall time and its children's CPU ticks.
+        echo "$(stage_elapsed "$start")" \
+            "$(($(stage_child_ticks "$self") - ticks))" >"$stage_log_dir/$name.times"
         exit "$status"
     ) &
     stage_background_pids[$name]=$!
 }
 wait_background_stage() {
-    local name="$1" status=0 wall cpu
+    local name="$1" status=0 wall=? ticks=0
     wait "${stage_background_pids[$name]}" || status=$?
     cat "$stage_log_dir/$name.out"
-    read -r wall cpu _ < "$stage_log_dir/$name.times" || { wall=?; cpu=?; }
+    read -r wall ticks < "$stage_log_dir/$name.times" || true
     stage_names+=("$name (beside)")
     stage_walls+=("$wall")
-    stage_cpus+=("$cpu")
+    stage_cpus+=("$(stage_seconds "$ticks")")
     stage_results+=("$([[ $status == 0 ]] && echo ok || echo "failed ($status)")")
     return "$status"
 }
@@ -102,8 +104,8 @@ print_stage_times() {
         printf '  %-24s %8s %8s  %s\n' "${stage_names[$i]}" "${stage_walls[$i]}" "${stage_cpus[$i]}" \
             "${stage_results[$i]}"
     done
-    total_wall="$(awk -v a="$stage_started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')"
-    total_cpu="$(awk -v t="$(stage_child_ticks)" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", t / hz }')"
+    total_wall="$(stage_elapsed "$stage_started")"
+    total_cpu="$(stage_seconds "$(stage_child_ticks)")"
     printf '  %-24s %8s %8s\n' total "$total_wall" "$total_cpu"
     echo "== The ten slowest tests (seconds, wall)"
     # CTest's lines: " 12/216 Test  #60: Suite.Name ........   Passed   12.34 sec"
