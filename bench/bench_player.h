@@ -9,7 +9,7 @@
 #include <string>
 
 #include "capture/capture_content.h"
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "app/window_proc.h"
 #include "common/error_text.h"
 #include "editor/interface_context.h"

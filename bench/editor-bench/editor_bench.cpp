@@ -82,7 +82,7 @@
 
 #include "app/frame_pacing.h"
 #include "app/main_loop.h"
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "app/window_proc.h"
 #include "common/error_text.h"
 #include "editor/editor_frame.h"

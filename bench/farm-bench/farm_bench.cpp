@@ -45,7 +45,7 @@
 #include <string>
 #include <vector>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "bench_clock.h"
 #include "bench_process.h"
 #include "bench_stats.h"

@@ -58,7 +58,7 @@
 #include <string>
 #include <vector>
 
-#include "app/music.h"
+#include "playback/music.h"
 #include "gpu/gl_entry_points.h"
 #include "gpu/noise.h"
 #include "scene/cloud_generator.h"

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "app/live_reload.h"
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "app/window_proc.h"
 #include "bench_clock.h"
 #include "bench_process.h"

@@ -25,7 +25,7 @@
 #include "bench_clock.h"
 #include "bench_stats.h"
 #include "common/error_text.h"
-#include "editor/tempo_detection.h"
+#include "analysis/tempo_detection.h"
 #include "platform/audio_decoder.h"
 #include "test_pieces.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "timeline/file_replace.h"
 #include "timeline/pending_values.h"
 #include "timeline/script_file.h"

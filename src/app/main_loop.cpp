@@ -2,9 +2,9 @@
 
 #include "app/frame_pacing.h"
 #include "app/live_reload.h"
-#include "app/music.h"
+#include "playback/music.h"
 #include "app/periodic_autosave.h"
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "app/window_proc.h"
 #include "editor/draft_preview.h"
 #include "editor/editor_frame.h"

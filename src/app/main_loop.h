@@ -14,7 +14,7 @@
 // ends. In editor mode a failed editor frame ends it at once, unpresented.
 // Main thread.
 #pragma once
-#include "app/playback_clock.h"  // reachedEndOfMusic, the end rule the loop applies
+#include "playback/playback_clock.h"  // reachedEndOfMusic, the end rule the loop applies
 #include "scene/frame_reuse.h"
 
 void runMainLoop();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/autosave.h"
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "timeline/keyframe_history.h"
 #include "timeline/keyframe_snapshot.h"
 #include "timeline/script_file.h"

@@ -3,10 +3,10 @@
 #include <signal.h>
 
 #include "app/autosave_claim.h"
-#include "app/command_line.h"
+#include "common/command_line.h"
 #include "app/live_reload.h"
-#include "app/music.h"
-#include "app/playback_clock.h"
+#include "playback/music.h"
+#include "playback/playback_clock.h"
 #include "app/shutdown.h"
 #include "app/startup_script.h"
 #include "app/window_proc.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/error_text.h"
-#include "editor/tempo_detection.h"
+#include "analysis/tempo_detection.h"
 #include "timeline/detected_tempo.h"
 #include "timeline/tempo_file.h"
 

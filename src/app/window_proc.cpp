@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "app/music.h"
-#include "app/playback_clock.h"
+#include "playback/music.h"
+#include "playback/playback_clock.h"
 #include "editor/interface_context.h"
 #include "editor/script_commands.h"
 #include "editor/track_edit.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "capture/capture_content.h"
 #include "capture/capture_finish.h"
 #include "capture/capture_join.h"

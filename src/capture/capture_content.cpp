@@ -1,6 +1,6 @@
 #include "capture/capture_content.h"
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "capture/readback_ring.h"
 #include "common/error_text.h"
 #include "gpu/gl_entry_points.h"

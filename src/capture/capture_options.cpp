@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/command_line.h"
+#include "common/command_line.h"
 #include "common/error_text.h"
 
 namespace {

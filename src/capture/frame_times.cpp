@@ -1,6 +1,6 @@
 #include "capture/frame_times.h"
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 
 int captureFrameCount(double musicLength, int fps, double from, double to) {
     int i = 0;

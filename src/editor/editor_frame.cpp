@@ -3,7 +3,7 @@
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_opengl2.h>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "editor/autosave_notice.h"
 #include "editor/interface_change.h"
 #include "editor/kept_drawing.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/music.h"
-#include "app/playback_clock.h"
+#include "playback/music.h"
+#include "playback/playback_clock.h"
 #include "editor/script_commands.h"
 #include "timeline/timeline.h"
 

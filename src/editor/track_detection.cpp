@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/music_tempo.h"
+#include "analysis/music_tempo.h"
 #include "editor/track_snap.h"
 #include "editor/track_state.h"
 #include "editor/track_top_row.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "editor/track_snap.h"
 #include "editor/track_state.h"
 #include "platform/clipboard.h"

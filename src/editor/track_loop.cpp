@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/music.h"
-#include "app/playback_clock.h"
+#include "playback/music.h"
+#include "playback/playback_clock.h"
 #include "editor/track_snap.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "editor/music_envelope.h"
+#include "analysis/music_envelope.h"
 #include "editor/track_state.h"
 #include "editor/track_view.h"
 #include "timeline/tempo.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "editor/track_edit.h"
 #include "editor/track_loop.h"
 #include "editor/track_state.h"

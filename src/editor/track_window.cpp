@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/music.h"
-#include "app/playback_clock.h"
+#include "playback/music.h"
+#include "playback/playback_clock.h"
 #include "editor/frame_readout.h"
 #include "editor/kept_drawing.h"
-#include "editor/music_envelope.h"
+#include "analysis/music_envelope.h"
 #include "editor/quality_control.h"
 #include "editor/session_controls.h"
 #include "editor/track_detection.h"

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "timeline/keyframe_history.h"
 
 static void historyButton(const char* label, bool enabled, bool (*action)()) {

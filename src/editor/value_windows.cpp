@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "common/error_text.h"
 #include "editor/draft_preview.h"
 #include "editor/preview_image.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "gpu/resource_generation.h"
 #include "timeline/interpolate.h"
 

@@ -1,6 +1,6 @@
 #include "scene/frame_renderer.h"
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "common/error_text.h"
 #include "gpu/gl_entry_points.h"
 #include "gpu/shader_manager.h"

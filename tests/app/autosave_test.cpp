@@ -18,7 +18,7 @@
 
 #include "app/autosave.h"
 #include "app/periodic_autosave.h"
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "../timeline/timeline_fixture.h"
 
 namespace {

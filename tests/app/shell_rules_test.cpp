@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "common/command_line.h"
 #include "app/main_loop.h"
 #include "gpu/gl_entry_points.h"
 

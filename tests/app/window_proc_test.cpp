@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "app/window_proc.h"
 #include "editor/track_state.h"
 #include "offscreen_interface.h"

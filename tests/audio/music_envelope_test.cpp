@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "editor/music_envelope.h"
+#include "analysis/music_envelope.h"
 #include "mp3_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "editor/music_tempo.h"
+#include "analysis/music_tempo.h"
 #include "mp3_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/music.h"
-#include "app/playback_clock.h"
+#include "playback/music.h"
+#include "playback/playback_clock.h"
 #include "mp3_fixture.h"
 #include "platform/audio_clock.h"
 #include "platform/audio_stream.h"

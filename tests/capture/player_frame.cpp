@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "app/window_proc.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "common/error_text.h"
 #include "gpu/gl_entry_points.h"
 #include "gpu/shader_manager.h"

@@ -1,7 +1,7 @@
 // The editor's loop: when playback wraps, and how "[" and "]" place it.
 #include <gtest/gtest.h>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "editor/track_loop.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "editor/track_state.h"
 #include "editor/track_window.h"
 #include "offscreen_interface.h"

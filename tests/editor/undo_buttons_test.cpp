@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "offscreen_interface.h"
 #include "editor/undo_buttons.h"
 #include "timeline/keyframe_history.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "app/startup.h"
 #include "common/error_text.h"
 #include "gpu/texture_manager.h"

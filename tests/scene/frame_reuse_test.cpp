@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "common/error_text.h"
 #include "gpu/texture_manager.h"
 #include "platform/window.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/error_text.h"
-#include "editor/tempo_detection.h"
+#include "analysis/tempo_detection.h"
 #include "test_pieces.h"
 
 // A piece by its name in the test's output.

@@ -1,4 +1,4 @@
-#include "editor/tempo_detection.h"
+#include "analysis/tempo_detection.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,8 +1,8 @@
-#include "app/music.h"
+#include "playback/music.h"
 
 #include <cstdio>
 
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 #include "common/error_text.h"
 #include "platform/audio_stream.h"
 

@@ -1,4 +1,4 @@
-#include "app/playback_clock.h"
+#include "playback/playback_clock.h"
 
 PlaybackClock playbackClock = {0.0, 0.0, 1.0f, false, false};
 ClientRect clientRect = {0, 0, 0, 0};

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "common/command_line.h"
 
 std::string joinCommandLine(int argc, const char* const* argv) {
     std::string line;

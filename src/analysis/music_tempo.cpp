@@ -1,6 +1,6 @@
-#include "editor/music_tempo.h"
+#include "analysis/music_tempo.h"
 
-#include "editor/tempo_detection.h"
+#include "analysis/tempo_detection.h"
 
 MusicTempo::~MusicTempo() { stop(); }
 

@@ -1,4 +1,4 @@
-#include "editor/music_envelope.h"
+#include "analysis/music_envelope.h"
 
 #include <algorithm>
 #include <cmath>
