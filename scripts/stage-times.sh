@@ -54,10 +54,13 @@ stage() {
 # leave idle), its output kept until wait_background_stage NAME prints it and
 # records its times. Its CPU is that of its own processes; its wall time
 # overlaps the stages run meanwhile.
+# It runs in a process group of its own (job control on for the moment it
+# starts), so that a run stopped early can stop it and everything it started.
 declare -A stage_background_pids=()
 background_stage() {
     local name="$1"
     shift
+    set -m
     (
         chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
         local start=$EPOCHREALTIME self=$BASHPID ticks status=0
@@ -69,6 +72,20 @@ background_stage() {
         exit "$status"
     ) &
     stage_background_pids[$name]=$!
+    set +m
+}
+# Stops the background stages still running (their whole process groups) and
+# waits for them: a run that ends early, by a failure or a signal, leaves no
+# build behind it writing into a log folder that is about to go.
+stop_background_stages() {
+    local name pid
+    for name in "${!stage_background_pids[@]}"; do
+        pid="${stage_background_pids[$name]}"
+        kill -0 "$pid" 2>/dev/null || continue
+        echo "test.sh: stopping the background stage $name" >&2
+        kill -TERM -- "-$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
 }
 wait_background_stage() {
     local name="$1" status=0 wall=? ticks=0
@@ -114,7 +131,11 @@ print_stage_times() {
         / Test +#[0-9]+: / {
             for (i = 1; i <= NF; ++i) if ($i ~ /^#[0-9]+:$/) name = $(i + 1)
             if ($NF == "sec") printf "%10.2f  %s  (%s)\n", $(NF - 1), name, run
-        }' "$stage_log_dir"/*.log 2>/dev/null | sort -rn | head -n 10
+        }' "$stage_log_dir"/*.log 2>/dev/null | sort -rn | head -n 10 || true
     rm -rf "$stage_log_dir"
 }
-trap print_stage_times EXIT
+trap 'stop_background_stages; print_stage_times' EXIT
+# A signal ends the run through the EXIT trap above, with the shell's usual status.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
