@@ -28,13 +28,11 @@ std::tm localNow() {
     return local;
 }
 
-// What "script.txt" holds, read into the snapshot while the list is set aside.
+// What "script.txt" holds, read into the snapshot; the list is not touched.
 void readFileAside() {
     state.fileRead = true;
-    std::vector<Keyframe> editing;
-    editing.swap(timeLine.keyframes);
-    if (loadScriptFile(kScriptFile)) state.onDisk.take(timeLine.keyframes);
-    timeLine.keyframes.swap(editing);
+    std::vector<Keyframe> onDisk;
+    if (readScriptFile(kScriptFile, &onDisk)) state.onDisk.take(onDisk);
 }
 
 }  // namespace

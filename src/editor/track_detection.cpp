@@ -10,11 +10,9 @@
 #include "editor/track_state.h"
 #include "editor/track_top_row.h"
 #include "timeline/detected_tempo.h"
-#include "timeline/tempo_file.h"
 
 namespace {
 
-const char* const kTempoFile = "tempo.txt";
 const char* const kBeatsLabel = "detected beats";
 // The ticks: pale blue, at the foot of the track; never closer than this.
 const ImU32 kTickColour = IM_COL32(140, 200, 255, 150);
@@ -33,23 +31,6 @@ int divisionsSubdivision = 0;
 const TempoDetection* detected() {
     detection.start("music.mp3");
     return detection.state() == kTempoReady ? &detection.detection() : nullptr;
-}
-
-void useProposal(const Tempo& proposal) {
-    std::string why;
-    if (writeTempoFile(kTempoFile, proposal, &why) != 0) {
-        sayInTrack(std::string("could not save \"") + kTempoFile + "\": " + why, true);
-        return;
-    }
-    track.tempo = proposal;
-}
-
-double typicalBeat(const std::vector<double>& beats) {
-    std::vector<double> intervals;
-    for (size_t i = 1; i < beats.size(); ++i) intervals.push_back(beats[i] - beats[i - 1]);
-    if (intervals.empty()) return 0.0;
-    std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
-    return intervals[intervals.size() / 2];
 }
 
 }  // namespace
@@ -99,7 +80,7 @@ void drawDetectedTempo() {
                           found.steady ? "steady" : "drifting", found.confidence * 100.0);
     }
     ImGui::SameLine();
-    if (ImGui::Button("Use")) useProposal(proposal);
+    if (ImGui::Button("Use")) takeTrackTempo(proposal, true);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("write this tempo to tempo.txt");
     if (disagrees) {
         ImGui::SameLine();
@@ -142,7 +123,7 @@ void paintDetectedBeats(ImDrawList* draw, const TrackArea& body, const TrackView
 bool beatSnapDivisions(SnapDivisions* out) {
     const TempoDetection* found = detected();
     if (!snapToBeats || !found || found->beats.empty()) return false;
-    const int subdivision = beatSubdivision(typicalBeat(found->beats), track.view.secondsPerPixel, kGridPixels);
+    const int subdivision = beatSubdivision(medianInterval(found->beats), track.view.secondsPerPixel, kGridPixels);
     if (subdivision != divisionsSubdivision) {
         divisions = beatDivisions(found->beats, subdivision);
         divisionsSubdivision = subdivision;

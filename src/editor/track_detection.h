@@ -3,8 +3,9 @@
 // The detection (music_tempo.h) starts with the Track Window's first frame
 // and runs on its own thread; until it is ready these parts say so or stay
 // out of the way. Beside the tempo fields: the proposal (tempo and first
-// beat) with "Use", which writes it to "tempo.txt" by the tempo file's own
-// crash-safe save (nothing is written without that click), and a note when
+// beat) with "Use", which takes it as the fields' changes are taken
+// (takeTrackTempo: checked, saved to "tempo.txt", in effect once saved;
+// nothing is written without that click), and a note when
 // "tempo.txt" disagrees with it (detected_tempo.h). In the top row, "Snap to:
 // grid | beats": with "beats", snapping lands on the detected beats and on
 // even steps between each two, as fine as the zoom allows. On the track:

@@ -14,6 +14,6 @@ constexpr double kGridPixels = 12.0;
 
 // False when nothing snaps now (no tempo, "Snap" off).
 bool trackSnapDivisions(SnapDivisions* divisions);
-// `seconds` on the nearest division, or as it is when nothing snaps or
-// `freeHand` (Shift held).
+// `seconds` on the nearest division (at the time a save keeps for it, see
+// snap.h), or as it is when nothing snaps or `freeHand` (Shift held).
 double snapTrackTime(double seconds, bool freeHand);

@@ -14,12 +14,12 @@
 #include "editor/track_state.h"
 #include "platform/interface_backend.h"
 #include "timeline/keyframe_history.h"
+#include "timeline/saved_time.h"
 #include "timeline/tempo_file.h"
 #include "timeline/timeline.h"
 
 namespace {
 
-const char* const kTempoFile = "tempo.txt";
 const float kNumberWidth = 64.0f;
 const float kTimeWidth = 96.0f;
 
@@ -36,8 +36,15 @@ float checkboxWidth(const char* label) {
     return ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
 }
 
-void numberText(double value, char* out, size_t size) {
+// A number as a field shows it: six significant digits.
+void shownNumber(double value, char* out, size_t size) {
     snprintf(out, size, "%.6g", value);
+}
+
+std::string shownNumber(double value) {
+    char text[32];
+    shownNumber(value, text, sizeof text);
+    return text;
 }
 
 // A typed number, or false (and a message) when the text is none.
@@ -50,13 +57,6 @@ bool typedNumber(const char* text, const char* what, double* value) {
     return false;
 }
 
-void saveTempo(const Tempo& tempo) {
-    track.tempo = tempo;
-    std::string why;
-    if (writeTempoFile(kTempoFile, tempo, &why) != 0)
-        sayInTrack(std::string("could not save \"") + kTempoFile + "\": " + why, true);
-}
-
 // The tempo a change starts from: the one set, or the piece's usual 4/4 from 0.
 Tempo tempoToChange() {
     if (hasTempo(track.tempo)) return track.tempo;
@@ -66,43 +66,52 @@ Tempo tempoToChange() {
     return fresh;
 }
 
-void setBpm(double bpm) {
-    if (const char* problem = bpmProblem(bpm)) {
-        sayInTrack("bpm " + std::string(bpmField.text) + " " + problem);
-        return;
+// "bpm 500", "beats a bar 17", "offset -3": the setting a check refused, as asked.
+std::string refusedSetting(const TempoCheck& check) {
+    switch (check.refused) {
+    case TempoSetting::Bpm:
+        return "bpm " + shownNumber(check.tempo.bpm);
+    case TempoSetting::BeatsPerBar:
+        return "beats a bar " + std::to_string(check.tempo.beatsPerBar);
+    case TempoSetting::Offset:
+        return "offset " + shownNumber(check.tempo.offset);
+    case TempoSetting::None:
+        break;
     }
+    return "";
+}
+
+void setBpm(double bpm) {
     Tempo tempo = tempoToChange();
     if (tempo.bpm == bpm) return;
     tempo.bpm = bpm;
-    saveTempo(tempo);
+    takeTrackTempo(tempo, true);
 }
 
-// A change of an existing tempo: refused with `problem` said after the
-// typed text, else made by `change` and saved when it changed anything.
-template <typename Change>
-void changeTempo(const char* what, const Field& field, const char* problem, Change change) {
-    if (!hasTempo(track.tempo)) {
-        sayInTrack("set the bpm first");
-        return;
-    }
-    if (problem) {
-        sayInTrack(std::string(what) + " " + field.text + " " + problem);
-        return;
-    }
-    Tempo tempo = track.tempo;
-    change(&tempo);
-    if (tempo.offset != track.tempo.offset || tempo.beatsPerBar != track.tempo.beatsPerBar) saveTempo(tempo);
+// A change of an existing tempo; false (and a message) without one.
+bool tempoToChangeExists() {
+    if (hasTempo(track.tempo)) return true;
+    sayInTrack("set the bpm first");
+    return false;
 }
 
 void setOffset(double offset) {
-    const char* problem = hasTempo(track.tempo) ? offsetProblem(offset, track.tempo.bpm, track.tempo.beatsPerBar,
-                                                                playbackClock.musicLength)
-                                                : nullptr;
-    changeTempo("offset", offsetField, problem, [&](Tempo* t) { t->offset = offset; });
+    if (!tempoToChangeExists() || offset == track.tempo.offset) return;
+    Tempo tempo = track.tempo;
+    tempo.offset = offset;
+    takeTrackTempo(tempo, false);
 }
 
 void setBeatsPerBar(double beats) {
-    changeTempo("beats a bar", beatsField, beatsPerBarProblem(beats), [&](Tempo* t) { t->beatsPerBar = (int)beats; });
+    if (!tempoToChangeExists()) return;
+    if (const char* problem = beatsPerBarProblem(beats)) {
+        sayInTrack("beats a bar " + shownNumber(beats) + " " + problem);
+        return;
+    }
+    if ((int)beats == track.tempo.beatsPerBar) return;
+    Tempo tempo = track.tempo;
+    tempo.beatsPerBar = (int)beats;
+    takeTrackTempo(tempo, true);
 }
 
 // One field; `shown` fills it while it is not being typed into; `apply`
@@ -124,7 +133,7 @@ void drawField(Field* field, const char* id, const char* hint, float width, cons
 
 void bpmShown(char* out, size_t size) {
     if (hasTempo(track.tempo)) {
-        numberText(track.tempo.bpm, out, size);
+        shownNumber(track.tempo.bpm, out, size);
     } else {
         out[0] = '\0';
     }
@@ -132,7 +141,7 @@ void bpmShown(char* out, size_t size) {
 
 void offsetShown(char* out, size_t size) {
     if (hasTempo(track.tempo)) {
-        numberText(track.tempo.offset, out, size);
+        shownNumber(track.tempo.offset, out, size);
     } else {
         out[0] = '\0';
     }
@@ -155,6 +164,24 @@ void keyframeTimeShown(char* out, size_t size) {
     } else {
         snprintf(out, size, "%.2f", (double)time);
     }
+}
+
+// While a time is typed with a tempo set, what it will be read as, just
+// below the field: "89.3" is bar 89, beat 3, not 89.3 s. Drawn over the
+// window, so the row below stays where it is.
+void drawTypedTimeHint() {
+    if (!hasTempo(track.tempo)) return;
+    char hint[96];
+    typedTimeHint(timeField.text, track.tempo, hint, sizeof hint);
+    if (!hint[0]) return;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 at(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2);
+    const ImVec2 size = ImGui::CalcTextSize(hint);
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    draw->AddRectFilled(at, ImVec2(at.x + size.x + 2 * style.FramePadding.x, at.y + size.y + 2 * style.FramePadding.y),
+                        ImGui::GetColorU32(ImGuiCol_PopupBg), style.FrameRounding);
+    draw->AddText(ImVec2(at.x + style.FramePadding.x, at.y + style.FramePadding.y), ImGui::GetColorU32(ImGuiCol_Text),
+                  hint);
 }
 
 // One tap at `seconds` on the clock of the taps.
@@ -188,6 +215,29 @@ void drawTapButton() {
 }
 
 }  // namespace
+
+bool takeTrackTempo(const Tempo& asked, bool moveOffset) {
+    const TempoCheck check = checkTempo(asked, playbackClock.musicLength, moveOffset);
+    if (check.refused != TempoSetting::None) {
+        sayInTrack(refusedSetting(check) + " " + check.problem);
+        return false;
+    }
+    std::string why;
+    if (writeTempoFile(kTempoFile, check.tempo, &why) != 0) {
+        sayInTrack(std::string("could not save \"") + kTempoFile + "\": " + why + "; the tempo stays as it was", true);
+        return false;
+    }
+    track.tempo = check.tempo;
+    if (check.barsMoved != 0) {
+        const double bars = std::fabs(check.barsMoved);
+        char text[200];
+        snprintf(text, sizeof text, "bar 1 moved %.0f bar%s %s, to %s s, within a bar of the music; the grid stays",
+                 bars, bars == 1 ? "" : "s", check.barsMoved > 0 ? "later" : "earlier",
+                 shownNumber(check.tempo.offset).c_str());
+        sayInTrack(text);
+    }
+    return true;
+}
 
 float buttonWidth(const char* label) {
     return ImGui::CalcTextSize(label, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
@@ -251,11 +301,12 @@ void drawKeyframeTimeField() {
               keyframeTimeShown, [](const char* text) {
                   double seconds;
                   if (parseTypedTime(text, track.tempo, &seconds)) {
-                      moveCurrentKeyframeTo(seconds);
+                      moveCurrentKeyframeTo(savedTime(seconds));
                   } else {
                       sayInTrack(std::string("\"") + text + "\" is no time: seconds (89.5) or bar.beat (45.1, 45.1.5)");
                   }
               });
+    if (timeField.editing) drawTypedTimeHint();
 }
 
 void drawTrackStatusLine(float rightWidth) {

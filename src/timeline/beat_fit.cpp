@@ -54,11 +54,15 @@ double medianOf(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+}  // namespace
+
 double medianInterval(const std::vector<double>& times) {
     std::vector<double> intervals;
     for (size_t i = 1; i < times.size(); ++i) intervals.push_back(times[i] - times[i - 1]);
     return medianOf(intervals);
 }
+
+namespace {
 
 // The onset nearest `t` within `window` seconds; false when none.
 bool nearestOnset(const OnsetSearch& search, double t, double window, double* found) {

@@ -30,6 +30,9 @@ struct TempoDetection {
 // Appends the onsets from `from` to `to` seconds to `out`, ascending.
 using OnsetSearch = std::function<void(double from, double to, std::vector<double>* out)>;
 
+// The median gap between successive `times` (ascending); 0 with fewer than two.
+double medianInterval(const std::vector<double>& times);
+
 // `trackedBeats`: the tracker's beat times, ascending; the music sounds from
 // `soundFrom` to `soundTo` seconds. 0, or -1 when there are too few beats
 // to speak of a tempo (`out` untouched).

@@ -144,7 +144,7 @@ std::string linkAside(const std::string& target, const std::string& backup) {
 }
 
 // Writes through `fd` (closed here); errno tells why when it fails.
-bool writeAll(int fd, int (*writeContent)(FILE*)) {
+bool writeAll(int fd, const ContentWriter& writeContent) {
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         int err = errno;
@@ -171,8 +171,8 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
 // The old inode is written again, so a write cut short leaves a short file:
 // it starts only once a complete backup copy is on the disk, whatever the
 // backup rule says.
-int replaceInPlace(int fd, const std::string& target, bool exists, const struct stat& old, int (*writeContent)(FILE*),
-                   std::string* why) {
+int replaceInPlace(int fd, const std::string& target, bool exists, const struct stat& old,
+                   const ContentWriter& writeContent, std::string* why) {
     if (exists) {
         if (!copyBackup(target, target + ".bak", old)) {
             int err = errno;
@@ -193,7 +193,7 @@ int replaceInPlace(int fd, const std::string& target, bool exists, const struct 
 
 }  // namespace
 
-int replaceFile(const char* path, int (*writeContent)(FILE* file), std::string* why, BackupRule rule) {
+int replaceFile(const char* path, const ContentWriter& writeContent, std::string* why, BackupRule rule) {
     std::string target;
     int err = 0;
     if (!resolveLinks(path, &target, &err)) return failErrno(why, err);

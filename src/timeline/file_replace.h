@@ -1,6 +1,7 @@
 // Replacing a user's file without losing it: the script files' way to disk.
 //
-// replaceFile writes a whole new content for `path` through `writeContent` and keeps
+// replaceFile writes a whole new content for `path` through `writeContent`
+// (any callable: a function, or a lambda that holds what it writes) and keeps
 // the content it replaces as "<file>.bak" (the older backup replaced). A
 // symbolic link stays a link: its target is written, and the backup and the
 // temporary file sit beside the target. The new content goes to a temporary
@@ -29,10 +30,14 @@
 // two writers of one path must not overlap.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 
 enum class BackupRule { KeepReplaced, LeaveBackup };
 
-int replaceFile(const char* path, int (*writeContent)(FILE* file), std::string* why,
+// `writeContent` returns 0, or -1 when the stream reports a write error.
+using ContentWriter = std::function<int(FILE* file)>;
+
+int replaceFile(const char* path, const ContentWriter& writeContent, std::string* why,
                 BackupRule rule = BackupRule::KeepReplaced);
 FILE* openRegularFile(const char* path, std::string* why);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "timeline/saved_time.h"
+
 namespace {
 
 bool inside(size_t count, int32_t index) { return index >= 0 && (size_t)index < count; }
@@ -60,6 +62,9 @@ void selectAllKeyframes(KeyframeSelection* selection, size_t count) {
 int32_t selectTimes(KeyframeSelection* selection, const std::vector<Keyframe>& keys, double from, double to,
                     bool add, int32_t current) {
     if (from > to) std::swap(from, to);
+    // A keyframe the script file kept a hair outside a box edge drawn on its line is in it.
+    from -= savedTimeSlack(from);
+    to += savedTimeSlack(to);
     if (!add || selection->flags.size() != keys.size()) resize(selection, keys.size());
     int32_t first = -1;
     for (size_t i = 0; i < keys.size(); ++i) {

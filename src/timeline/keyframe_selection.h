@@ -34,8 +34,9 @@ int32_t clickKeyframe(KeyframeSelection* selection, size_t count, int32_t index)
 int32_t toggleKeyframe(KeyframeSelection* selection, size_t count, int32_t index);
 int32_t extendToKeyframe(KeyframeSelection* selection, size_t count, int32_t current, int32_t index);
 void selectAllKeyframes(KeyframeSelection* selection, size_t count);
-// Box: the keyframes whose times lie in from..to (either order), added to the
-// selection or replacing it. Returns the keyframe to make current: `current`
+// Box: the keyframes whose times lie in from..to (either order; a time within
+// savedTimeSlack of an edge counts as on it), added to the selection or
+// replacing it. Returns the keyframe to make current: `current`
 // when it is still selected, else the first selected, else `current`.
 int32_t selectTimes(KeyframeSelection* selection, const std::vector<Keyframe>& keys, double from, double to,
                     bool add, int32_t current);

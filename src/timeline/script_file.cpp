@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "timeline/file_replace.h"
@@ -83,7 +84,7 @@ int saveScript(FILE* file) {
     return ferror(file) ? -1 : 0;
 }
 
-void loadScript(FILE* file, ScriptReadNotes* notes) {
+void readScript(FILE* file, std::vector<Keyframe>* into, ScriptReadNotes* notes) {
     CLocaleScope cLocale;
     ScriptReadNotes read;
     int line = 1;
@@ -97,8 +98,9 @@ void loadScript(FILE* file, ScriptReadNotes* notes) {
     long cap = countCap(file);
     if (count > cap) count = (int)cap;
 
-    std::vector<Keyframe>& keys = timeLine.keyframes;
-    keys.clear();
+    // Read aside and swapped in at the end: a failure mid-read (memory)
+    // leaves the list as it was.
+    std::vector<Keyframe> keys;
     for (int n = 0; n < count; ++n) {
         Keyframe k;
         k.time = 0.0f;
@@ -125,8 +127,11 @@ void loadScript(FILE* file, ScriptReadNotes* notes) {
         }
         keys.push_back(k);
     }
+    into->swap(keys);
     if (notes) *notes = read;
 }
+
+void loadScript(FILE* file, ScriptReadNotes* notes) { readScript(file, &timeLine.keyframes, notes); }
 
 std::string keyframeLines(const std::vector<Keyframe>& keys) {
     CLocaleScope cLocale;
@@ -204,12 +209,14 @@ int readKeyframeLines(const std::string& text, std::vector<Keyframe>* keys, std:
 
 int saveScriptFile(const char* path, std::string* why) { return replaceFile(path, saveScript, why); }
 
-bool loadScriptFile(const char* path, std::string* why) {
+bool readScriptFile(const char* path, std::vector<Keyframe>* keys, std::string* why) {
     FILE* file = openRegularFile(path, why);
     if (!file) return false;
     ScriptReadNotes notes;
-    loadScript(file, &notes);
-    fclose(file);
+    {
+        std::unique_ptr<FILE, int (*)(FILE*)> closed(file, fclose);
+        readScript(file, keys, &notes);
+    }
     if (notes.nonFiniteLines > 0) {
         fprintf(stderr, "script: \"%s\" line %d: a number that is not finite (inf, nan or too large) was read as its default",
                 path, notes.firstNonFiniteLine);
@@ -220,6 +227,8 @@ bool loadScriptFile(const char* path, std::string* why) {
     }
     return true;
 }
+
+bool loadScriptFile(const char* path, std::string* why) { return readScriptFile(path, &timeLine.keyframes, why); }
 
 void sayScriptFileFailure(const char* action, const char* path, const std::string& why) {
     fprintf(stderr, "script: could not %s \"%s\": %s\n", action, path, why.c_str());

@@ -1,9 +1,13 @@
 // The divisions a time snaps to: a regular grid (the tempo's, at the track's
 // zoom) or, when `times` is given, any sorted list of times (a beat map).
 //
-// snapNearest, snapAtOrBelow and snapAtOrAbove find a division; with none on
-// that side the bounding ones return -infinity / +infinity. Pure; the list
-// stays the caller's.
+// snapNearest, snapAtOrBelow and snapAtOrAbove find a division and return
+// the time a keyframe placed there keeps through a save (saved_time.h), so a
+// snapped keyframe stays on its division after the script file's rounding.
+// A time whose saved division lies at or below (above) it counts, so a
+// keyframe read back from a file sits on its division; with none on that
+// side the bounding ones return -infinity / +infinity. Pure; the list stays
+// the caller's.
 #pragma once
 #include <vector>
 

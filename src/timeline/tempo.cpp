@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "timeline/saved_time.h"
+
 namespace {
 
 // Index arithmetic forgives this much (in divisions), so a time that is a
@@ -41,8 +43,13 @@ bool allDigits(const std::string& s) {
     return true;
 }
 
+// A typed bar and beat, as the text gave them.
+struct TypedBarBeat {
+    std::string bar, beat, fraction;  // fraction: the digits after "0."
+};
+
 // "B.b" or "B.b.f": bar, beat of the bar, digits of a fraction of the beat.
-bool barBeat(const std::string& s, const Tempo& tempo, double* seconds) {
+bool barBeat(const std::string& s, const Tempo& tempo, double* seconds, TypedBarBeat* parts = nullptr) {
     size_t first = s.find('.');
     if (first == std::string::npos) return false;
     size_t second = s.find('.', first + 1);
@@ -58,7 +65,33 @@ bool barBeat(const std::string& s, const Tempo& tempo, double* seconds) {
     const double t = tempo.offset + beats * beatSeconds(tempo);
     if (!std::isfinite(t)) return false;
     *seconds = t;
+    if (parts) *parts = {bar, beat, fraction};
     return true;
+}
+
+// How a typed time reads: 1 bar and beat (`parts` filled), 0 seconds, -1 no time.
+int readTypedTime(const char* text, const Tempo& tempo, double* seconds, TypedBarBeat* parts) {
+    std::string s = trimmed(text);
+    if (!s.empty() && s.back() == 's') {
+        s = trimmed(s.substr(0, s.size() - 1).c_str());
+        return wholeNumber(s, seconds) ? 0 : -1;
+    }
+    if (hasTempo(tempo) && barBeat(s, tempo, seconds, parts)) return 1;
+    return wholeNumber(s, seconds) ? 0 : -1;
+}
+
+// The offset moved by whole bars of `tempo` into low .. high; the bars moved.
+double barsIntoRange(Tempo* tempo, double low, double high) {
+    const double bar = barSeconds(*tempo);
+    double bars = 0;
+    if (tempo->offset < low) bars = std::ceil((low - tempo->offset) / bar);
+    if (tempo->offset > high) bars = -std::ceil((tempo->offset - high) / bar);
+    double moved = tempo->offset + bars * bar;
+    // Rounding may leave it a hair outside; the range is wider than a bar.
+    if (moved < low) moved += bar, bars += 1;
+    if (moved > high) moved -= bar, bars -= 1;
+    tempo->offset = moved;
+    return bars;
 }
 
 }  // namespace
@@ -81,11 +114,33 @@ const char* beatsPerBarProblem(double beatsPerBar) {
     return nullptr;
 }
 
-const char* offsetProblem(double offset, double bpm, int beatsPerBar, double musicLength) {
-    if (!std::isfinite(offset)) return "is not a number";
-    const double bar = 60.0 / bpm * beatsPerBar;
-    if (offset < -bar || offset > std::max(musicLength, 0.0) + bar) return "lies more than a bar outside the music";
-    return nullptr;
+TempoCheck checkTempo(const Tempo& asked, double musicLength, bool moveOffset) {
+    TempoCheck check;
+    check.tempo = asked;
+    if ((check.problem = bpmProblem(asked.bpm))) {
+        check.refused = TempoSetting::Bpm;
+        return check;
+    }
+    if ((check.problem = beatsPerBarProblem(asked.beatsPerBar))) {
+        check.refused = TempoSetting::BeatsPerBar;
+        return check;
+    }
+    if (!std::isfinite(asked.offset)) {
+        check.problem = "is not a number";
+        check.refused = TempoSetting::Offset;
+        return check;
+    }
+    if (!(musicLength > 0)) return check;
+    const double bar = barSeconds(asked);
+    const double low = -bar, high = musicLength + bar;
+    if (asked.offset >= low && asked.offset <= high) return check;
+    if (!moveOffset) {
+        check.problem = "lies more than a bar outside the music";
+        check.refused = TempoSetting::Offset;
+        return check;
+    }
+    check.barsMoved = barsIntoRange(&check.tempo, low, high);
+    return check;
 }
 
 GridStep gridStep(const Tempo& tempo, double secondsPerPixel, double minPixels) {
@@ -149,10 +204,15 @@ void formatBarBeat(const Tempo& tempo, double seconds, bool withFraction, char* 
         if (size) out[0] = '\0';
         return;
     }
-    // Rounded first, so a time a hair before a beat (float keyframe times)
-    // reads as that beat.
+    // A time as near a 1/16 beat as the script file keeps times reads as on
+    // it; any other is rounded first, so a hair before a beat reads as the beat.
+    const double exact = (seconds - tempo.offset) / beatSeconds(tempo);
+    const double sixteenths = std::round(exact * kFinestSubdivision);
     const double resolution = withFraction ? 1e3 : 1e6;
-    const double beats = std::round((seconds - tempo.offset) / beatSeconds(tempo) * resolution) / resolution;
+    double beats = std::round(exact * resolution) / resolution;
+    if (std::fabs(seconds - (tempo.offset + sixteenths / kFinestSubdivision * beatSeconds(tempo))) <=
+        savedTimeSlack(seconds))
+        beats = sixteenths / kFinestSubdivision;
     const double whole = std::floor(beats);
     const double bar = std::floor(whole / tempo.beatsPerBar);
     const double beat = whole - bar * tempo.beatsPerBar + 1;
@@ -169,11 +229,35 @@ void formatBarBeat(const Tempo& tempo, double seconds, bool withFraction, char* 
 }
 
 bool parseTypedTime(const char* text, const Tempo& tempo, double* seconds) {
-    std::string s = trimmed(text);
-    if (!s.empty() && s.back() == 's') {
-        s = trimmed(s.substr(0, s.size() - 1).c_str());
-        return wholeNumber(s, seconds);
+    double read = 0;
+    if (readTypedTime(text, tempo, &read, nullptr) < 0) return false;
+    *seconds = read;
+    return true;
+}
+
+void typedTimeHint(const char* text, const Tempo& tempo, char* out, size_t size) {
+    if (size == 0) return;
+    out[0] = '\0';
+    if (trimmed(text).empty()) return;
+    double seconds = 0;
+    TypedBarBeat parts;
+    const int reading = readTypedTime(text, tempo, &seconds, &parts);
+    if (reading < 0) {
+        snprintf(out, size, "not a time: seconds (89.5) or bar.beat (45.1)");
+        return;
     }
-    if (hasTempo(tempo) && barBeat(s, tempo, seconds)) return true;
-    return wholeNumber(s, seconds);
+    const double kept = savedTime(seconds);
+    if (reading == 0) {
+        snprintf(out, size, "%.2f s", kept);
+        return;
+    }
+    // The bar as a number ("089" is bar 89; "-0" bar 0).
+    const double bar = std::strtod(parts.bar.c_str(), nullptr) + 0.0;
+    const int beat = std::atoi(parts.beat.c_str());
+    const bool whole = parts.fraction.find_first_not_of('0') == std::string::npos;
+    if (whole) {
+        snprintf(out, size, "bar %.0f beat %d = %.2f s", bar, beat, kept);
+    } else {
+        snprintf(out, size, "bar %.0f beat %d + 0.%s beat = %.2f s", bar, beat, parts.fraction.c_str(), kept);
+    }
 }

@@ -26,11 +26,29 @@ bool hasTempo(const Tempo& tempo);
 double beatSeconds(const Tempo& tempo);
 double barSeconds(const Tempo& tempo);
 
-// Why a value cannot be taken, or null when it can. The offset must lie
-// within one bar of 0 .. musicLength (the bar of `bpm` and `beatsPerBar`).
+// Why a value cannot be taken, or null when it can; beatsPerBarProblem also
+// refuses a number that is not whole, before it becomes a Tempo's.
 const char* bpmProblem(double bpm);
 const char* beatsPerBarProblem(double beatsPerBar);
-const char* offsetProblem(double offset, double bpm, int beatsPerBar, double musicLength);
+
+// The setting of a tempo a problem lies in.
+enum class TempoSetting { None, Bpm, BeatsPerBar, Offset };
+
+struct TempoCheck {
+    TempoSetting refused = TempoSetting::None;  // None: the tempo is taken
+    const char* problem = nullptr;              // why, to follow the setting and its value
+    Tempo tempo;                                // as taken
+    double barsMoved = 0;                       // whole bars the offset was moved (later: +)
+};
+
+// The one check of a tempo, for "tempo.txt"'s reader and every change made
+// in the editor: bpm 20 to 400, beats a bar 1 to 16, and the first downbeat
+// within one bar (of this tempo) of 0 .. musicLength; a musicLength of 0
+// (no music, or none that could be read) bounds no offset. With
+// `moveOffset`, as after a change of bpm or beats a bar, an offset outside
+// moves by whole bars into the range, so the grid lines stay where they are
+// and only the bars' numbers change; without it, it is refused.
+TempoCheck checkTempo(const Tempo& asked, double musicLength, bool moveOffset);
 
 // Divisions at origin + k * seconds for every integer k.
 struct GridStep {
@@ -59,6 +77,8 @@ bool divisionIsBeat(const GridStep& step, double k);
 
 // "17.3" for bar 17, beat 3; with `withFraction`, a time between beats adds
 // the fraction of the beat ("17.3.5" half a beat later; up to three digits).
+// A time within savedTimeSlack of a 1/16 beat reads as on it, so a keyframe
+// snapped there reads the same after the script file kept it to hundredths.
 void formatBarBeat(const Tempo& tempo, double seconds, bool withFraction, char* out, size_t size);
 
 // A typed time: "89.5" or "89.5s" are seconds; with a tempo, "45.1" is bar 45,
@@ -67,3 +87,8 @@ void formatBarBeat(const Tempo& tempo, double seconds, bool withFraction, char* 
 // say seconds. Spaces around are ignored. False for anything else, and for
 // times that are not finite.
 bool parseTypedTime(const char* text, const Tempo& tempo, double* seconds);
+// What parseTypedTime will read `text` as, for a hint while it is typed:
+// "bar 89 beat 3 = 177.00 s", "bar 45 beat 1 + 0.5 beat = 88.25 s",
+// "89.30 s", or "not a time: seconds (89.5) or bar.beat (45.1)"; the
+// seconds as the keyframe will keep them (two decimals). Empty for no text.
+void typedTimeHint(const char* text, const Tempo& tempo, char* out, size_t size);

@@ -22,7 +22,7 @@ int refuse(std::string* why, int line, const std::string& reason) {
 }
 
 // The shortest text that reads back as the same double.
-std::string numberText(double value) {
+std::string exactText(double value) {
     char text[40];
     for (int digits = 6; digits <= 17; ++digits) {
         snprintf(text, sizeof text, "%.*g", digits, value);
@@ -36,13 +36,6 @@ struct Seen {
     double value = 0;
     int line = 0;
 };
-
-const Tempo* tempoBeingWritten = nullptr;
-
-int writeTempo(FILE* file) {
-    fputs(tempoText(*tempoBeingWritten).c_str(), file);
-    return ferror(file) ? -1 : 0;
-}
 
 }  // namespace
 
@@ -73,27 +66,34 @@ int parseTempoText(const std::string& text, double musicLength, Tempo* tempo, st
         if (why) *why = "no \"bpm\" line";
         return -1;
     }
-    if (const char* problem = bpmProblem(bpm.value))
-        return refuse(why, bpm.line, "bpm " + numberText(bpm.value) + " " + problem);
-    Tempo read;
-    read.bpm = bpm.value;
+    // A number that is no whole one never becomes a Tempo's beats a bar.
     if (beatsPerBar.line) {
         if (const char* problem = beatsPerBarProblem(beatsPerBar.value))
-            return refuse(why, beatsPerBar.line, "beats-per-bar " + numberText(beatsPerBar.value) + " " + problem);
-        read.beatsPerBar = (int)beatsPerBar.value;
+            return refuse(why, beatsPerBar.line, "beats-per-bar " + exactText(beatsPerBar.value) + " " + problem);
     }
-    if (offset.line) {
-        if (const char* problem = offsetProblem(offset.value, read.bpm, read.beatsPerBar, musicLength))
-            return refuse(why, offset.line, "offset " + numberText(offset.value) + " " + problem);
-        read.offset = offset.value;
+    Tempo read;
+    read.bpm = bpm.value;
+    if (beatsPerBar.line) read.beatsPerBar = (int)beatsPerBar.value;
+    if (offset.line) read.offset = offset.value;
+    // The editor's own check: what it saves, this reads.
+    const TempoCheck check = checkTempo(read, musicLength, false);
+    switch (check.refused) {
+    case TempoSetting::None:
+        break;
+    case TempoSetting::Bpm:
+        return refuse(why, bpm.line, "bpm " + exactText(bpm.value) + " " + check.problem);
+    case TempoSetting::BeatsPerBar:
+        return refuse(why, beatsPerBar.line, "beats-per-bar " + exactText(beatsPerBar.value) + " " + check.problem);
+    case TempoSetting::Offset:
+        return refuse(why, offset.line, "offset " + exactText(offset.value) + " " + check.problem);
     }
-    *tempo = read;
+    *tempo = check.tempo;
     return 0;
 }
 
 std::string tempoText(const Tempo& tempo) {
     return "# The piece's tempo: beats a minute, the first downbeat in seconds, beats a bar.\n"
-           "bpm " + numberText(tempo.bpm) + "\noffset " + numberText(tempo.offset) + "\nbeats-per-bar " +
+           "bpm " + exactText(tempo.bpm) + "\noffset " + exactText(tempo.offset) + "\nbeats-per-bar " +
            std::to_string(tempo.beatsPerBar) + "\n";
 }
 
@@ -120,8 +120,12 @@ int readTempoFile(const char* path, double musicLength, Tempo* tempo, std::strin
 }
 
 int writeTempoFile(const char* path, const Tempo& tempo, std::string* why) {
-    tempoBeingWritten = &tempo;
-    const int result = replaceFile(path, writeTempo, why);
-    tempoBeingWritten = nullptr;
-    return result;
+    const std::string text = tempoText(tempo);
+    return replaceFile(
+        path,
+        [&text](FILE* file) {
+            fputs(text.c_str(), file);
+            return ferror(file) ? -1 : 0;
+        },
+        why);
 }

@@ -1,8 +1,8 @@
 // Working in the music's terms, end to end: the real editor on its own X
 // server, driven as a user does. One session sets a tempo by typing it,
 // drags a marker onto a beat, selects three markers with a box, copies them
-// a bar later, saves, undoes the paste, and plays a two-bar loop around
-// twice; the files it writes tell the rest. With
+// a bar later, saves, undoes the paste, plays a two-bar loop around twice,
+// and doubles the tempo after a pickup; the files it writes tell the rest. With
 // PD_GRID_SCREENSHOT=<file.png> the Track Window with its grid and the
 // box's selection is kept (the README's picture).
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 
 #include "editor_screen.h"
 #include "harness.h"
+#include "timeline/tempo_file.h"
 
 namespace {
 
@@ -87,6 +88,17 @@ struct Session {
 
     bool keys(const std::string& names) { return x.focus(e->window()) && x.key(names); }
 
+    // A click into a top row field, `names` typed; Return is held until a
+    // frame has seen it (the field lets go of the keyboard), as the interface
+    // reads keys by state. The field with the keyboard shows it in the active
+    // frame colour.
+    bool typeInto(const Rect& field, const std::string& names) {
+        return e->pointTo(field.centreX(), field.centreY()) && x.buttonDown() && x.buttonUp() &&
+               e->waitForColour(field.x + 2, field.y + 1, shade::kFrameActive, kFrameBound) && keys(names) &&
+               x.keyDown("Return") && e->waitForColour(field.x + 2, field.y + 1, shade::kFrame, kFrameBound) &&
+               x.keyUp("Return") && e->pointTo(layout.restX, layout.restY);
+    }
+
     // Pointer moves in small relative steps, as a hand drags.
     void dragBy(int dx) {
         const int steps = 8;
@@ -121,18 +133,8 @@ TEST(TempoEditing, GridSnapSelectionCopyPasteUndoAndLoopInOneSession) {
     // 120 typed into the bpm field: saved, and the grid is there.
     const std::vector<Rect> fields = topRowFields(e.picture(), run.layout);
     ASSERT_GE(fields.size(), 4u) << "bpm, offset, beats a bar and the keyframe's time";
-    ASSERT_TRUE(e.pointTo(fields[0].centreX(), fields[0].centreY()));
-    ASSERT_TRUE(run.x.buttonDown() && run.x.buttonUp());
-    // The field with the keyboard shows it in the active frame colour.
-    ASSERT_TRUE(e.waitForColour(fields[0].x + 2, fields[0].y + 1, shade::kFrameActive, kFrameBound)) << e.why();
-    // Typed characters queue up; Return is held until a frame has seen it
-    // (the field lets go of the keyboard), as the interface reads keys by state.
-    ASSERT_TRUE(run.keys("1 2 0"));
-    ASSERT_TRUE(run.x.keyDown("Return"));
-    ASSERT_TRUE(e.waitForColour(fields[0].x + 2, fields[0].y + 1, shade::kFrame, kFrameBound)) << e.why();
-    ASSERT_TRUE(run.x.keyUp("Return"));
+    ASSERT_TRUE(run.typeInto(fields[0], "1 2 0")) << e.why();
     ASSERT_TRUE(run.s.waitForFile("tempo.txt", kFrameBound, "bpm 120\n")) << run.s.read("tempo.txt");
-    ASSERT_TRUE(e.pointTo(run.layout.restX, run.layout.restY));
 
     // The marker at 3.3 s dragged 0.9 s later lands on the beat at 4 s.
     const int y = markerProbeY(run.layout);
@@ -217,13 +219,24 @@ TEST(TempoEditing, GridSnapSelectionCopyPasteUndoAndLoopInOneSession) {
     EXPECT_LE(highest, 24.0 + 0.2);
     ASSERT_TRUE(run.keys("space"));
 
+    // A pickup: bar 1 at -1.5 s. The tempo doubled to 240 makes a bar 1 s,
+    // and -1.5 s more than a bar before the music: bar 1 moves a bar later,
+    // onto a line of the new grid, and the file reads back at the next start.
+    ASSERT_TRUE(run.typeInto(fields[1], "minus 1 period 5")) << e.why();
+    ASSERT_TRUE(run.s.waitForFile("tempo.txt", kFrameBound, "offset -1.5\n")) << run.s.read("tempo.txt");
+    ASSERT_TRUE(run.typeInto(fields[0], "2 4 0")) << e.why();
+    ASSERT_TRUE(run.s.waitForFile("tempo.txt", kFrameBound, "bpm 240\noffset -0.5\nbeats-per-bar 4\n"))
+        << run.s.read("tempo.txt");
+    Tempo reread;
+    std::string why;
+    EXPECT_EQ(readTempoFile(run.s.path("tempo.txt").c_str(), kMusicSeconds, &reread, &why), 1) << why;
+
     ASSERT_TRUE(run.keys("Escape"));
     ASSERT_EQ(run.p->waitForExit(kExitBound), 0) << run.p->errors();
     const std::vector<std::pair<float, float>> autosaved = keyframesOf(run.s.read("script.autosave.txt"));
     const std::vector<std::pair<float, float>> kept = {{0.0f, 0.1f},   {4.0f, 0.2f},  {10.0f, 0.3f}, {10.75f, 0.4f},
                                                        {11.5f, 0.5f}, {30.0f, 0.6f}, {40.0f, 0.9f}};
     EXPECT_EQ(autosaved, kept) << "the drag on the beat kept, the paste undone";
-    EXPECT_NE(run.s.read("tempo.txt").find("bpm 120\noffset 0\nbeats-per-bar 4\n"), std::string::npos);
 }
 
 }  // namespace

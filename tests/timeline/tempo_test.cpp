@@ -3,13 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "file_text.h"
+#include "timeline/saved_time.h"
 #include "timeline/tap_tempo.h"
 #include "timeline/tempo.h"
 #include "timeline/tempo_file.h"
@@ -133,6 +137,11 @@ TEST(BarBeat, Labels) {
         {"an offset moves bar 1", tempoOf(120, 4, 0.3), 0.3, false, "1.1"},
         {"three beats a bar", tempoOf(120, 3), 3.5, false, "3.2"},
         {"no tempo: no label", Tempo(), 12.0, false, ""},
+        // 96 bpm from 0.295 s: the file keeps bar 1 as 0.29 and bar 2 as 2.80.
+        {"bar 1 as the script file keeps it", tempoOf(96, 4, 0.295), 0.29f, true, "1.1"},
+        {"bar 2 as the script file keeps it", tempoOf(96, 4, 0.295), 2.80f, true, "2.1"},
+        {"a sixteenth as the file keeps it", tempoOf(96, 4, 0.295), 0.295 + 0.625 / 16 + 0.005, true, "1.1.062"},
+        {"beyond half a hundredth: off the division", tempoOf(96, 4, 0.295), 0.2849, true, "0.4.984"},
     };
     for (const LabelCase& c : cases) {
         char label[64] = "unchanged";
@@ -182,12 +191,93 @@ TEST(TypedTime, SecondsOrBarsAndBeats) {
 
 TEST(TypedTime, ALabelWithItsFractionReadsBackAsItsTime) {
     const Tempo tempo = tempoOf(97, 7, 1.25);
-    for (double seconds : {1.25, 3.1, 17.0, 95.5, 179.99}) {
+    for (double seconds : {1.25, 3.1, 17.0, 95.5, 179.99, 52.3}) {
         char label[64];
         formatBarBeat(tempo, seconds, true, label, sizeof label);
         double back = 0;
         ASSERT_TRUE(parseTypedTime(label, tempo, &back)) << label;
-        EXPECT_NEAR(back, seconds, beatSeconds(tempo) / 1000) << label;
+        // To a thousandth of a beat, or to the file's hundredths near a 1/16 beat.
+        EXPECT_NEAR(back, seconds, std::max(beatSeconds(tempo) / 1000, savedTimeSlack(seconds))) << label;
+    }
+}
+
+struct HintCase {
+    const char* rule;
+    const char* text;
+    Tempo tempo;
+    const char* hint;
+};
+
+TEST(TypedTime, TheHintSaysHowTheTextWillRead) {
+    const Tempo piece = tempoOf(120);
+    const HintCase cases[] = {
+        {"bar 89, beat 3: not 89.3 s", "89.3", piece, "bar 89 beat 3 = 177.00 s"},
+        {"a fraction of the beat", "45.1.5", piece, "bar 45 beat 1 + 0.5 beat = 88.25 s"},
+        {"a second part that is no beat: seconds", "89.5", piece, "89.50 s"},
+        {"a trailing s: seconds", "45.1s", piece, "45.10 s"},
+        {"seconds as the keyframe will keep them", "12.345", piece, "12.35 s"},
+        {"leading zeros of the bar", "007.2", piece, "bar 7 beat 2 = 12.50 s"},
+        {"bar 2 at 96 bpm from 0.295 s, as saved", "2.1", tempoOf(96, 4, 0.295), "bar 2 beat 1 = 2.80 s"},
+        {"no time", "bar 4", piece, "not a time: seconds (89.5) or bar.beat (45.1)"},
+        {"nothing typed: no hint", "  ", piece, ""},
+    };
+    for (const HintCase& c : cases) {
+        char hint[96] = "unchanged";
+        typedTimeHint(c.text, c.tempo, hint, sizeof hint);
+        EXPECT_STREQ(hint, c.hint) << c.rule;
+    }
+}
+
+struct CheckCase {
+    const char* rule;
+    Tempo asked;
+    double music;       // its length; 0: unknown
+    bool moveOffset;    // a change of bpm or beats a bar
+    TempoSetting refused;
+    const char* problem;
+    double offset;      // as taken
+    double barsMoved;
+};
+
+// One check for the reader and the editor's changes: whatever the check
+// takes, saved as the file's text, reads back as the same tempo.
+TEST(TempoCheck, WhatTheEditorTakesItsReaderTakes) {
+    const TempoSetting none = TempoSetting::None;
+    const CheckCase cases[] = {
+        {"90 bpm from -1.5 s doubled: bar 1 moves a bar later", tempoOf(180, 4, -1.5), 180, true, none, nullptr,
+         -1.5 + 4.0 / 3.0, 1},
+        {"the same offset typed is refused", tempoOf(180, 4, -1.5), 180, false, TempoSetting::Offset,
+         "lies more than a bar outside the music", 0, 0},
+        {"4 beats a bar to 2: a bar of 1 s later", tempoOf(120, 2, -1.9), 180, true, none, nullptr, -0.9, 1},
+        {"past the end: whole bars earlier", tempoOf(120, 4, 185), 180, true, none, nullptr, 181, -2},
+        {"far before: as many bars as it takes", tempoOf(240, 4, -10.5), 180, true, none, nullptr, -0.5, 10},
+        {"a bar before 0 is within", tempoOf(120, 4, -2), 180, true, none, nullptr, -2, 0},
+        {"a bar after the end is within", tempoOf(120, 4, 182), 180, false, none, nullptr, 182, 0},
+        {"no music length: no bound", tempoOf(120, 4, 500), 0, false, none, nullptr, 500, 0},
+        {"no music length: nothing moves", tempoOf(180, 4, -1.5), 0, true, none, nullptr, -1.5, 0},
+        {"bpm out of range", tempoOf(500), 180, true, TempoSetting::Bpm, "lies outside 20 to 400", 0, 0},
+        {"beats a bar out of range", tempoOf(120, 17), 180, true, TempoSetting::BeatsPerBar, "lies outside 1 to 16", 0,
+         0},
+        {"an offset that is no number", tempoOf(120, 4, NAN), 0, true, TempoSetting::Offset, "is not a number", 0, 0},
+    };
+    for (const CheckCase& c : cases) {
+        const TempoCheck check = checkTempo(c.asked, c.music, c.moveOffset);
+        EXPECT_EQ(check.refused, c.refused) << c.rule;
+        EXPECT_STREQ(check.problem, c.problem) << c.rule;
+        std::string why;
+        Tempo back;
+        if (c.refused != TempoSetting::None) {
+            EXPECT_EQ(parseTempoText(tempoText(c.asked), c.music, &back, &why), -1) << c.rule << ": the reader refuses it";
+            continue;
+        }
+        EXPECT_NEAR(check.tempo.offset, c.offset, 1e-12) << c.rule;
+        EXPECT_EQ(check.barsMoved, c.barsMoved) << c.rule;
+        EXPECT_EQ(check.tempo.offset, c.asked.offset + c.barsMoved * barSeconds(c.asked))
+            << c.rule << ": by whole bars, so every bar line stays";
+        ASSERT_EQ(parseTempoText(tempoText(check.tempo), c.music, &back, &why), 0) << c.rule << ": " << why;
+        EXPECT_EQ(back.bpm, check.tempo.bpm) << c.rule;
+        EXPECT_EQ(back.offset, check.tempo.offset) << c.rule;
+        EXPECT_EQ(back.beatsPerBar, check.tempo.beatsPerBar) << c.rule;
     }
 }
 
@@ -288,6 +378,22 @@ TEST(TempoFile, OnDiskMissingBadAndSavedWithABackup) {
     EXPECT_EQ(back.bpm, odd.bpm) << "the bpm reads back exactly";
     EXPECT_EQ(back.offset, odd.offset);
     EXPECT_EQ(back.beatsPerBar, 7);
+
+    // Each writer writes its own tempo, however many write at once.
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&dir, w] {
+            const std::string own = dir + "/tempo" + std::to_string(w) + ".txt";
+            for (int round = 0; round < 20; ++round) {
+                std::string failed;
+                Tempo read;
+                EXPECT_EQ(writeTempoFile(own.c_str(), tempoOf(60 + w), &failed), 0) << failed;
+                EXPECT_EQ(readTempoFile(own.c_str(), 180, &read, &failed), 1) << failed;
+                EXPECT_EQ(read.bpm, 60 + w) << own;
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
 
     mkdir((dir + "/folder").c_str(), 0755);
     EXPECT_EQ(readTempoFile((dir + "/folder").c_str(), 180, &tempo, &why), -1) << "a folder is no tempo file";
