@@ -60,6 +60,23 @@
 //                              paste of 1,000 copied keyframes (median of
 //                              runs); each over editor_frame_ms, the interface
 //                              frame above (goal: within one, a ratio under 1).
+// The handles on the curves at that scale (every keyframe's value on all 18
+// curves has one, merged where they crowd), the pointer made up as a hand's:
+//   curve_handles_idle_cpu_ms  the Track Window's main-thread CPU a frame with
+//                              the pointer resting on a handle, nothing moving
+//                              (the search for the handle under it, its
+//                              tooltip; goal: 2 ms);
+//   curve_drag_1000_cpu_ms     the same while that handle, one of 1,000
+//                              selected keyframes, is dragged a pixel a frame
+//                              up and down: one value of all 1,000 moves with
+//                              it (goal: 4 ms);
+//   curve_handles_idle_ratio, curve_drag_1000_ratio  each over the floor, drawn
+//                              in turns with them (with the drag, in turns of
+//                              20 frames: a drag lives only while its item is
+//                              drawn every frame, so each turn presses anew);
+//   ramp_1000_ms               wall time of "Ramp" over the 1,000 (median of
+//                              runs), and ramp_1000_to_frame over
+//                              editor_frame_ms (goal: under 1).
 // Last, paused with nothing changing, the main loop's passes with their rests:
 //   idle_cpu_share        the process's CPU seconds per second over 10 s
 //                         (goal: at most 0.05), with the passes a second and
@@ -77,6 +94,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -86,11 +104,13 @@
 #include "app/window_proc.h"
 #include "common/error_text.h"
 #include "editor/editor_frame.h"
+#include "editor/curve_handles.h"
 #include "editor/interface_context.h"
 #include "editor/track_edit.h"
 #include "editor/track_paint.h"
 #include "editor/track_state.h"
 #include "editor/track_window.h"
+#include "editor/value_commands.h"
 #include "editor/window_placement.h"
 #include "gpu/gl_entry_points.h"
 #include "gpu/shader_manager.h"
@@ -337,10 +357,20 @@ void hundredKeyframes() {
     }
 }
 
+// The pointer a frame sees in place of the system's: where it is, the left button.
+struct MadeUpPointer {
+    ImVec2 at;
+    bool down;
+};
+
 // One interface frame around `draw`; returns the main thread's CPU time in it.
 template <typename Draw>
-double timedInterfaceFrame(Draw draw) {
+double timedInterfaceFrame(Draw draw, const MadeUpPointer* pointer = nullptr) {
     interfaceBackendNewFrame();
+    if (pointer != nullptr) {
+        ImGui::GetIO().MousePos = pointer->at;
+        ImGui::GetIO().MouseDown[0] = pointer->down;
+    }
     ImGui::NewFrame();
     placeInterfaceWindows();
     double start = threadCpuMs();
@@ -412,16 +442,20 @@ void tenThousandKeyframes() {
 }
 
 // The Track Window's and the floor's CPU a frame, in turns; `step` runs
-// before each Track Window frame (a drag's move, or nothing).
+// before each Track Window frame (a drag's move, or nothing); `pointer`,
+// when given, is what the Track Window's frames see of the pointer.
 template <typename Step>
-void trackBesideFloor(int frames, Step step, std::vector<double>* track, std::vector<double>* floor) {
+void trackBesideFloor(int frames, Step step, std::vector<double>* track, std::vector<double>* floor,
+                      const MadeUpPointer* pointer = nullptr) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     for (int i = 0; i < kWarmUpFrames + frames; ++i) {
         drainEvents();
-        double spentTrack = timedInterfaceFrame([&] {
-            step(i);
-            drawTrackWindow();
-        });
+        double spentTrack = timedInterfaceFrame(
+            [&] {
+                step(i);
+                drawTrackWindow();
+            },
+            pointer);
         double spentFloor = timedInterfaceFrame([&] { drawCurvesAlone(display); });
         if (i < kWarmUpFrames) continue;
         track->push_back(spentTrack);
@@ -505,6 +539,83 @@ void measureTrackAtScale(int frames, double interfaceFrameMs) {
     print("paste_1000_to_frame", paste / interfaceFrameMs, 4);
 }
 
+// The handles with the 10,000 keyframes and the 1,000 selected that
+// measureTrackAtScale left: resting on one, dragging one, and a ramp. False
+// when the drag did not move the 1,000 (the figure would measure nothing).
+bool measureHandlesAtScale(int frames, double interfaceFrameMs) {
+    const int first = 4000, count = 1000, pressed = 4500, value = 8;
+    followTrackSelection();
+    selectOnly(&track.selection, timeLine.keyframes.size(), first);
+    std::fill(track.selection.flags.begin() + first, track.selection.flags.begin() + first + count, 1);
+    selectKeyframe(first);
+    track.selection.current = first;
+    timedInterfaceFrame([] { drawTrackWindow(); });  // places the body the handles stand on
+    MadeUpPointer pointer{handleScreenPlace(pressed, value), false};
+    std::vector<double> idle, idleFloor, drag, dragFloor;
+    trackBesideFloor(frames, [](int) {}, &idle, &idleFloor, &pointer);
+
+    // A drag lives while its item is drawn in every frame: the floor's frames
+    // come in blocks between drags, each drag pressed anew outside the timing.
+    const std::vector<Keyframe> before = timeLine.keyframes;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float pressY = pointer.at.y;
+    const int block = 20;
+    int moved = -1;
+    for (int b = 0; b * block < kWarmUpFrames + frames; ++b) {
+        pointer.at.y = pressY;
+        pointer.down = true;
+        timedInterfaceFrame([] { drawTrackWindow(); }, &pointer);  // the press
+        for (int i = 0; i < block; ++i) {
+            // Up 10 pixels a pixel a frame, then down again.
+            pointer.at.y = pressY - (float)(i < block / 2 ? i + 1 : block - 1 - i);
+            drainEvents();
+            const double spent = timedInterfaceFrame([] { drawTrackWindow(); }, &pointer);
+            if (b * block + i >= kWarmUpFrames) drag.push_back(spent);
+            if (b != 0 || i != block / 4) continue;
+            moved = 0;
+            for (int k = first; k < first + count; ++k)
+                moved += std::memcmp(before[k].values, timeLine.keyframes[k].values, sizeof before[k].values) != 0;
+        }
+        pointer.down = false;
+        timedInterfaceFrame([] { drawTrackWindow(); }, &pointer);  // the release
+        for (int i = 0; i < block; ++i) {
+            drainEvents();
+            const double spent = timedInterfaceFrame([&] { drawCurvesAlone(display); });
+            if (b * block + i >= kWarmUpFrames) dragFloor.push_back(spent);
+        }
+    }
+    if (moved != count) {
+        std::fprintf(stderr, "editor-bench: the handle's drag moved %d of the %d selected keyframes\n", moved, count);
+        return false;
+    }
+    print("curve_handles_idle_cpu_ms", median(idle));
+    print("curve_drag_1000_cpu_ms", median(drag));
+    print("curve_handles_idle_ratio", median(idleFloor) > 0 ? median(idle) / median(idleFloor) : 0.0);
+    print("curve_drag_1000_ratio", median(dragFloor) > 0 ? median(drag) / median(dragFloor) : 0.0);
+
+    // Ramp over the 1,000, on a fresh copy each run.
+    const std::vector<Keyframe> original = timeLine.keyframes;
+    std::vector<double> ramps;
+    for (int r = 0; r < 21; ++r) {
+        timeLine.keyframes = original;
+        const double start = nowMs();
+        rampSelection(value);
+        ramps.push_back(nowMs() - start);
+    }
+    const Keyframe& a = timeLine.keyframes[first];
+    const Keyframe& z = timeLine.keyframes[first + count - 1];
+    const Keyframe& m = timeLine.keyframes[pressed];
+    const double line = a.values[value] + (m.time - a.time) / (z.time - a.time) * (z.values[value] - a.values[value]);
+    if (std::fabs(m.values[value] - line) > 1e-5) {
+        std::fprintf(stderr, "editor-bench: the ramp left the 1,000 off the line\n");
+        return false;
+    }
+    timeLine.keyframes = original;
+    print("ramp_1000_ms", median(ramps), 4);
+    print("ramp_1000_to_frame", median(ramps) / interfaceFrameMs, 4);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -560,6 +671,7 @@ int main(int argc, char** argv) {
     measureDraftLight(playedSteps);
     measureTrackWindow(interfaceFrames);
     measureTrackAtScale(interfaceFrames, median(wall));
+    if (!measureHandlesAtScale(interfaceFrames, median(wall))) return 1;
     // Last: by now the waveform's worker has ended, as it has in an editor left alone.
     if (!measureIdleCpu(idleSeconds)) return 1;
     destroyInterfaceContext();

@@ -6,6 +6,7 @@
 
 #include "playback/music.h"
 #include "playback/playback_clock.h"
+#include "editor/curve_focus.h"
 #include "editor/interface_context.h"
 #include "editor/script_commands.h"
 #include "editor/track_edit.h"
@@ -21,7 +22,8 @@ bool quit = false;
 void shortcut(int key) {
     switch (key) {
     case kKeyEscape:
-        postQuit();
+        // The Track Window may take it (back from a focused curve): then no quit.
+        if (!trackTakesEscape()) postQuit();
         break;
     case kKeySpace:
         togglePlayback();

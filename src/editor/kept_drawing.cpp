@@ -11,8 +11,8 @@
 #include "gpu/gl_entry_points.h"
 
 struct KeptDrawingState {
-    ImGuiContext* context = nullptr;  // the list belongs to this context's shared data
-    ImDrawList* list = nullptr;
+    ImGuiContext* context = nullptr;  // the lists belong to this context's shared data
+    ImDrawList* lists[2] = {nullptr, nullptr};  // the picture, and what is painted over it
     DrawDataCopy painted;
     GLuint framebuffer = 0, texture = 0;
     int width = 0, height = 0;  // the framebuffer's; 0 while it is not usable
@@ -31,30 +31,35 @@ void texelsAsTheyAre(const ImDrawList*, const ImDrawCmd*) {
 bool onWholePixels(ImVec2 p) { return p.x == std::floor(p.x) && p.y == std::floor(p.y); }
 
 // The picture's data as the window's would be: same display, same projection.
-ImDrawData pictureData(ImDrawList** list) {
+ImDrawData pictureData(ImDrawList** lists, int count) {
     const ImGuiIO& io = ImGui::GetIO();
     ImDrawData data;
     data.Valid = true;
-    data.CmdLists = list;
-    data.CmdListsCount = 1;
-    data.TotalVtxCount = (*list)->VtxBuffer.Size;
-    data.TotalIdxCount = (*list)->IdxBuffer.Size;
+    data.CmdLists = lists;
+    data.CmdListsCount = count;
+    for (int n = 0; n < count; ++n) {
+        data.TotalVtxCount += lists[n]->VtxBuffer.Size;
+        data.TotalIdxCount += lists[n]->IdxBuffer.Size;
+    }
     data.DisplayPos = ImVec2(0, 0);
     data.DisplaySize = io.DisplaySize;
     data.FramebufferScale = io.DisplayFramebufferScale;
     return data;
 }
 
-// The list starts each frame as a window's does: the font's texture and the rectangle as clip.
-ImDrawList* freshList(KeptDrawingState* state, ImVec2 min, ImVec2 max) {
+// A list starts each frame as a window's does: the font's texture and the rectangle as clip.
+ImDrawList* freshList(KeptDrawingState* state, int n, ImVec2 min, ImVec2 max) {
     if (state->context != ImGui::GetCurrentContext()) {
         // A list of an earlier context points at its freed shared data.
-        IM_DELETE(state->list);
-        state->list = IM_NEW(ImDrawList)(ImGui::GetDrawListSharedData());
+        for (ImDrawList*& list : state->lists) {
+            IM_DELETE(list);
+            list = nullptr;
+        }
         state->context = ImGui::GetCurrentContext();
         state->painted = DrawDataCopy();
     }
-    ImDrawList* list = state->list;
+    if (state->lists[n] == nullptr) state->lists[n] = IM_NEW(ImDrawList)(ImGui::GetDrawListSharedData());
+    ImDrawList* list = state->lists[n];
     list->_ResetForNewFrame();
     list->PushTextureID(ImGui::GetIO().Fonts->TexID);
     list->PushClipRect(min, max);
@@ -111,6 +116,11 @@ void paintPicture(const KeptDrawingState& state, const FramebufferCalls& calls, 
 
 void drawKept(KeptDrawing* kept, ImDrawList* window, ImVec2 min, ImVec2 max,
               const std::function<void(ImDrawList*)>& paint) {
+    drawKept(kept, window, min, max, paint, nullptr);
+}
+
+void drawKept(KeptDrawing* kept, ImDrawList* window, ImVec2 min, ImVec2 max,
+              const std::function<void(ImDrawList*)>& paint, const std::function<void(ImDrawList*)>& over) {
     const ImGuiIO& io = ImGui::GetIO();
     const FramebufferCalls* calls = framebufferCalls();
     const int width = (int)io.DisplaySize.x, height = (int)io.DisplaySize.y;
@@ -119,17 +129,23 @@ void drawKept(KeptDrawing* kept, ImDrawList* window, ImVec2 min, ImVec2 max,
                           min.y < max.y && onWholePixels(min) && onWholePixels(max);
     if (!keepable) {
         paint(window);
+        if (over) over(window);
         return;
     }
     if (kept->state == nullptr) kept->state = new KeptDrawingState();
     KeptDrawingState* state = kept->state;
     if (!sizeFramebuffer(state, *calls, width, height)) {
         paint(window);
+        if (over) over(window);
         return;
     }
-    ImDrawList* list = freshList(state, min, max);
-    paint(list);
-    ImDrawData data = pictureData(&list);
+    ImDrawList* lists[2] = {freshList(state, 0, min, max), nullptr};
+    paint(lists[0]);
+    if (over) {
+        lists[1] = freshList(state, 1, min, max);
+        over(lists[1]);
+    }
+    ImDrawData data = pictureData(lists, over ? 2 : 1);
     if (drawDataChanged(data, &state->painted)) {
         paintPicture(*state, *calls, &data, min, max);
         repainted = true;

@@ -32,6 +32,12 @@ struct KeptDrawing {
 
 void drawKept(KeptDrawing* kept, ImDrawList* window, ImVec2 min, ImVec2 max,
               const std::function<void(ImDrawList*)>& paint);
+// The same with a second list painted over the first into the one picture:
+// each list holds its own 65,536 vertices (the renderer binding's 16-bit
+// indices), for a picture too busy for one. Where the picture cannot be kept
+// both paint into `window`, one after the other.
+void drawKept(KeptDrawing* kept, ImDrawList* window, ImVec2 min, ImVec2 max,
+              const std::function<void(ImDrawList*)>& paint, const std::function<void(ImDrawList*)>& over);
 
 // True when a kept picture was painted anew since the last call: the
 // interface's own draw data may be the same, yet its pixels changed.

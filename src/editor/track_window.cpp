@@ -8,6 +8,8 @@
 
 #include "playback/music.h"
 #include "playback/playback_clock.h"
+#include "editor/curve_focus.h"
+#include "editor/curve_handles.h"
 #include "editor/frame_readout.h"
 #include "editor/kept_drawing.h"
 #include "analysis/music_envelope.h"
@@ -22,6 +24,7 @@
 #include "editor/track_top_row.h"
 #include "editor/track_view.h"
 #include "editor/undo_buttons.h"
+#include "editor/value_fields.h"
 #include "platform/interface_backend.h"
 #include "timeline/interpolate.h"
 #include "timeline/timeline.h"
@@ -140,11 +143,12 @@ void drawRuler(ImDrawList* draw, const TrackArea& ruler) {
 int hoveredCurve(const TrackArea& body, double seconds, float values[18]) {
     interpolateValues((float)seconds, values);
     const float y = ImGui::GetIO().MousePos.y;
+    const TrackArea area = curveArea(body);
     int nearest = -1;
     float best = kHoverReach;
     for (int j = 0; j < 18; ++j) {
-        const float distance = std::fabs(valueY(body, values[j]) - y);
-        if (track.visible[j] && distance <= best) {
+        const float distance = std::fabs(valueY(area, values[j]) - y);
+        if (curveHandled(j, track.visible) && distance <= best) {
             best = distance;
             nearest = j;
         }
@@ -153,6 +157,7 @@ int hoveredCurve(const TrackArea& body, double seconds, float values[18]) {
 }
 
 void drawBody(ImDrawList* draw, const TrackArea& body, const TrackArea& boxArea, const KeyframeStrip& strip) {
+    drawCurveHandles(body);
     itemOver("##track", body, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
     const ImGuiIO& io = ImGui::GetIO();
     const double length = trackLength();
@@ -166,15 +171,18 @@ void drawBody(ImDrawList* draw, const TrackArea& body, const TrackArea& boxArea,
             track.view = zoomAround(track.view, io.MousePos.x - body.min.x, std::pow(kZoomStep, io.MouseWheel), length,
                                     body.width());
         float values[18];
-        const int curve = hoveredCurve(body, seconds, values);
+        // A handle under the pointer names itself instead.
+        const int curve = handleUnderPointer() ? -1 : hoveredCurve(body, seconds, values);
         if (curve >= 0) ImGui::SetTooltip("%s\n%.2f s   %.3f", valueName(curve), seconds, values[curve]);
     }
     if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Middle) && io.MouseDelta.x != 0.0f)
         track.view = scrollBy(track.view, -io.MouseDelta.x, length, body.width());
 
     // Kept as a picture while it stays the same (the playhead, the box and
-    // the pointer's marks are drawn over it each frame).
+    // the pointer's marks are drawn over it each frame); the handles in a
+    // list of their own.
     static KeptDrawing picture;
+    const auto paintHandles = [&](ImDrawList* into) { paintCurveHandles(into, body); };
     drawKept(&picture, draw, body.min, body.max, [&](ImDrawList* into) {
         paintBodyBackground(into, body);
         into->PushClipRect(body.min, body.max, true);
@@ -182,10 +190,10 @@ void drawBody(ImDrawList* draw, const TrackArea& body, const TrackArea& boxArea,
         paintWaveform(into, body, track.view, envelope);
         paintDetectedBeats(into, body, track.view);
         paintKeyframeLines(into, body, strip);
-        paintCurves(into, body, track.view, track.visible);
-        paintSelectedValues(into, body, track.view, track.visible);
+        paintShownCurves(into, body, track.view, track.visible);
         into->PopClipRect();
-    });
+    }, paintHandles);
+    paintOverCurves(draw, body);
     trackBoxSelection(draw, body, boxArea);
 }
 
@@ -214,7 +222,7 @@ float legendEntryWidth(int index) {
     if (index == 18) return detectedBeatsToggleWidth();
     const ImGuiStyle& style = ImGui::GetStyle();
     return ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(valueName(index)).x +
-           style.ItemSpacing.x;
+           style.ItemInnerSpacing.x + valueFieldWidth() + style.ItemSpacing.x;
 }
 
 int legendRows(float width) {
@@ -251,7 +259,10 @@ void drawLegend(ImVec2 origin, float width) {
         ImGui::PushStyleColor(ImGuiCol_Text, curveColour(j));
         ImGui::Checkbox(valueName(j), &track.visible[j]);
         ImGui::PopStyleColor(2);
+        curveLegendEntryActions(j);
         ImGui::PopID();
+        ImGui::SameLine(0, ImGui::GetStyle().ItemInnerSpacing.x);
+        drawValueField(j);
     }
 }
 

@@ -11,7 +11,10 @@
 // the curves' values, or the one within 0.01 s selected; a left drag: a box
 // selection; wheel: zoom around the pointer; middle drag: scroll); a scroll
 // bar; the legend, which shows or hides each curve. The selected keyframe's
-// values are dots on the curves; hovering a curve names it. Placing snaps to
+// values are dots on the curves; hovering a curve names it. Every keyframe's
+// value has a handle on its curve (curve_handles.h); the legend holds the
+// selection's value beside each name (value_fields.h), and a right click on
+// an entry shows that curve alone (curve_focus.h). Placing snaps to
 // the grid (track_snap.h). Every action goes through the keyframe track's and
 // the music's own operations, and each drag is one interface item, active
 // from press to release, so it is one undo step.

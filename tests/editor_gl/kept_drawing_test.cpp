@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "editor/curve_handles.h"
 #include "editor/kept_drawing.h"
 #include "editor/track_paint.h"
 #include "editor/track_state.h"
@@ -165,4 +166,41 @@ TEST_F(KeptDrawingGl, ARectangleOffWholePixelsIsDrawnStraight) {
     EXPECT_FALSE(takeKeptDrawingRepainted());
     EXPECT_EQ(kept.state, nullptr);
     EXPECT_EQ(largestDifference(direct, shown), 0) << "the same commands into the same window";
+}
+
+// A second list painted over the first (the handles over the body): the same
+// pixels as both drawn straight one after the other, and a change in the
+// second list alone paints the picture again.
+TEST_F(KeptDrawingGl, ASecondListPaintsOverTheFirstAndCountsInTheComparison) {
+    const TrackArea body{ImVec2(40, 90), ImVec2(1000, 470)};
+    keyframes(0.0f);
+    track = TrackState();
+    track.view = fitView(TrackView{0, 0}, 180.0, body.width());
+    const auto paint = [&](ImDrawList* into) { paintBody(into, body, track.view, Tempo()); };
+    const auto over = [&](ImDrawList* into) { paintCurveHandles(into, body); };
+    KeptDrawing kept;
+    takeKeptDrawingRepainted();
+    struct Step {
+        const char* rule;
+        int selected;  // a keyframe whose handles show selected, or -1
+        bool repainted;
+    };
+    const Step steps[] = {
+        {"the first frame paints the picture", -1, true},
+        {"the same commands show the kept picture", -1, false},
+        {"a keyframe selected: only its handles change", 5, true},
+        {"which is then kept", 5, false},
+    };
+    for (const Step& step : steps) {
+        track.selection.flags.assign(timeLine.keyframes.size(), 0);
+        if (step.selected >= 0) track.selection.flags[step.selected] = 1;
+        const std::vector<unsigned char> direct = frame([&](ImDrawList* window) {
+            paint(window);
+            over(window);
+        });
+        const std::vector<unsigned char> shown =
+            frame([&](ImDrawList* window) { drawKept(&kept, window, body.min, body.max, paint, over); });
+        EXPECT_EQ(takeKeptDrawingRepainted(), step.repainted) << step.rule;
+        EXPECT_LE(largestDifference(direct, shown), kRoundingSteps) << step.rule;
+    }
 }
