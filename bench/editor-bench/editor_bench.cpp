@@ -490,20 +490,33 @@ void measureTrackAtScale(int frames, double interfaceFrameMs) {
     std::vector<double> idle, idleFloor, drag, dragFloor;
     trackBesideFloor(frames, [](int) {}, &idle, &idleFloor);
 
-    // Keyframes 4,000 to 4,999 selected and dragged, a pixel each frame, back and forth.
+    // Keyframes 4,000 to 4,999 selected and dragged, a pixel each frame, back and
+    // forth. Their neighbours either side are first packed 0.01 s apart away from
+    // them, so the block has about 8 s to move in: packed as evenly as the rest,
+    // it could move only 0.008 s, and most frames would measure a drag that
+    // moves nothing.
+    for (int k = 3000; k < 4000; ++k) timeLine.keyframes[k].time = timeLine.keyframes[3000].time + 0.01f * (k - 3000);
+    for (int k = 5999; k >= 5000; --k) timeLine.keyframes[k].time = timeLine.keyframes[5999].time - 0.01f * (5999 - k);
     followTrackSelection();
     selectOnly(&track.selection, timeLine.keyframes.size(), 4000);
     std::fill(track.selection.flags.begin() + 4000, track.selection.flags.begin() + 5000, 1);
     selectKeyframe(4000);
     track.selection.current = 4000;
     double at = timeLine.keyframes[4000].time;
+    int framesMoved = 0;
     trackBesideFloor(
         frames,
         [&](int i) {
             const double pixel = track.view.secondsPerPixel > 0 ? track.view.secondsPerPixel : 0.1;
-            at += moveSelection(at, at + ((i / 20) % 2 ? -pixel : pixel), false);
+            const double moved = moveSelection(at, at + ((i / 20) % 2 ? -pixel : pixel), false);
+            if (moved != 0.0 && i >= kWarmUpFrames) ++framesMoved;
+            at += moved;
         },
         &drag, &dragFloor);
+    if (framesMoved < frames) {
+        std::fprintf(stderr, "editor-bench: the drag of 1,000 moved them in %d of %d frames\n", framesMoved, frames);
+        std::exit(1);
+    }
 
     const double floorMs = median(idleFloor);
     print("track_10k_idle_cpu_ms", median(idle));
