@@ -3,31 +3,20 @@
 #include <cstring>
 
 #include "common/error_text.h"
+#include "common/piece_files.h"
 #include "platform/file_identity.h"
+#include "platform/file_list.h"
 
-namespace {
-
-struct InputFile {
-    const char* path;
-    const char* what;
-};
-
-// What the player and the editor read, relative to the working directory.
-const InputFile kInputFiles[] = {
-    {"music.mp3", "the music"},
-    {"script.txt", "the script"},
-    {"script.autosave.txt", "the editor's autosave"},
-};
-const char* const kInputFolders[] = {"shaders", "textures"};
+namespace capture_output {
 
 bool sameIdentity(const FileIdentity* output, const std::string& input) {
     FileIdentity identity;
     return output && fileIdentity(input, &identity) && sameFile(*output, identity);
 }
 
-// The folder's own resolved path with a trailing slash; empty when it is missing.
-std::string resolvedFolderPrefix(const char* folder) {
-    std::string resolved = resolvedPath(std::string(folder) + "/.");
+// A resolved folder's path with a trailing slash; empty when it is missing.
+std::string resolvedFolderPrefix(const std::string& folder) {
+    std::string resolved = resolvedPath(folder + "/.");
     if (resolved.empty()) return "";
     resolved.pop_back();  // the "."
     return resolved;
@@ -43,7 +32,29 @@ bool underFolder(const std::string& resolved, const FileIdentity* output, const 
     return false;
 }
 
-}  // namespace
+// The piece's file that `resolved` names in the piece's folder, or that the
+// existing output is another name of; its name there goes to `name`.
+PieceFileMatch pieceFileAt(const std::string& resolved, const FileIdentity* output, std::string* name) {
+    const std::string here = resolvedFolderPrefix(".");
+    if (!here.empty() && resolved.compare(0, here.size(), here) == 0 &&
+        resolved.find('/', here.size()) == std::string::npos) {
+        *name = resolved.substr(here.size());
+        const PieceFileMatch match = pieceFileNamed(*name);
+        if (match.file && !match.file->folder) return match;
+    }
+    if (output) {
+        for (const std::string& file : listFiles("*")) {
+            const PieceFileMatch match = pieceFileNamed(file);
+            if (match.file && !match.file->folder && sameIdentity(output, file)) {
+                *name = file;
+                return match;
+            }
+        }
+    }
+    return {nullptr, false};
+}
+
+}  // namespace capture_output
 
 int checkCaptureOutput(const std::string& output, char* error, size_t errorSize) {
     const char* name = output.c_str();
@@ -59,17 +70,18 @@ int checkCaptureOutput(const std::string& output, char* error, size_t errorSize)
     const std::string resolved = resolvedPath(output);
     FileIdentity identity;
     const FileIdentity* existing = fileIdentity(output, &identity) ? &identity : nullptr;
-    for (const InputFile& input : kInputFiles) {
-        if (resolved == resolvedPath(input.path) || sameIdentity(existing, input.path)) {
-            reportError(error, errorSize, "will not write over \"%s\": it is %s \"%s\", which the demonstration reads",
-                        name, input.what, input.path);
-            return -1;
-        }
+    std::string pieceName;
+    const PieceFileMatch match = capture_output::pieceFileAt(resolved, existing, &pieceName);
+    if (match.file) {
+        reportError(error, errorSize, "will not write over \"%s\": it is %s%s \"%s\", one of the piece's files", name,
+                    match.backup ? "the backup of " : "", match.file->what, pieceName.c_str());
+        return -1;
     }
-    for (const char* folder : kInputFolders) {
-        if (underFolder(resolved, existing, folder)) {
-            reportError(error, errorSize, "will not write over \"%s\": it is a file under \"%s/\", which the demonstration reads",
-                        name, folder);
+    for (size_t i = 0; i < kPieceFileCount; ++i) {
+        const PieceFile& folder = kPieceFiles[i];
+        if (folder.folder && capture_output::underFolder(resolved, existing, folder.name)) {
+            reportError(error, errorSize, "will not write over \"%s\": it is a file under \"%s/\", %s of the piece",
+                        name, folder.name, folder.what);
             return -1;
         }
     }

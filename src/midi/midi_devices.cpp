@@ -8,21 +8,17 @@ void openMidiInputs() {
         midiInput.controllerValues[c].store(0.0f, std::memory_order_relaxed);
         midiInput.controllerTouched[c].store(false, std::memory_order_relaxed);
     }
-    unsigned count = midiInputDeviceCount();
-    midiInput.deviceCount = count < (unsigned)kMidiDeviceCapacity ? count : (unsigned)kMidiDeviceCapacity;
-    // A device that does not open stays null and simply sends nothing.
-    for (uint32_t d = 0; d < midiInput.deviceCount; ++d)
-        midiInput.deviceHandles[d] = openMidiInputDevice(d, onMidiMessage, 0);
+    // At most 32 sources connected at a time, the first ones at start.
+    midiInput.ports = openMidiPorts(onMidiMessage, 0, kMidiDeviceCapacity);
+    midiInput.deviceCount = midiSourcesAtOpen(midiInput.ports);
     atexit(closeMidiInputs);
 }
 
 void closeMidiInputs() {
-    // Closing joins each device's thread: no callback runs after this loop,
-    // and its writes to the tables are visible here.
-    for (uint32_t d = 0; d < midiInput.deviceCount; ++d) {
-        closeMidiInputDevice(midiInput.deviceHandles[d]);
-        midiInput.deviceHandles[d] = nullptr;
-    }
+    // Closing joins the services' threads: no callback runs after this, and
+    // their writes to the tables are visible here.
+    closeMidiPorts(midiInput.ports);
+    midiInput.ports = nullptr;
     midiInput.deviceCount = 0;
 
     float values[kControllerCount];

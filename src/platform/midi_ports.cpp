@@ -2,137 +2,92 @@
 
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
-#include <rtmidi/RtMidi.h>
 
 #include <new>
-#include <string>
-#include <vector>
 
-struct MidiPort {
-    RtMidiIn* input;
-    MidiPortCallback callback;
-    uintptr_t instance;
+#include "platform/midi_service.h"
+
+const char kMidiClientName[] = "particle-demo";
+
+struct MidiPorts {
+    MidiSourceBudget budget;
+    AlsaMidiInput* alsa;
+    JackMidiInput* jack;
+    unsigned atOpen;
 };
 
-static const char kClientName[] = "particle-demo";
+namespace midi_ports {
 
-static void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
-static void silentJack(const char*) {}
-static void silentRtMidi(RtMidiError::Type, const std::string&, void*) {}
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+void silentJack(const char*) {}
 
 // alsa-lib and libjack print to standard error by default (alsa-lib when there
 // is no /dev/snd/seq, libjack when no server answers); nothing here may print.
-static void silenceLibraries() {
+void silenceLibraries() {
     snd_lib_error_set_handler(silentAlsa);
     jack_set_error_function(silentJack);
     jack_set_info_function(silentJack);
 }
 
-// Asks, without starting one, whether a JACK server runs. RtMidi's JACK input
-// must not be made otherwise: it prints from its constructor and its port
-// cannot be opened.
-static bool jackServerRunning() {
-    jack_status_t status;
-    jack_client_t* probe = jack_client_open(kClientName, JackNoStartServer, &status);
-    if (!probe) return false;
-    jack_client_close(probe);
-    return true;
+// The bytes of the short message that starts with `status`; 0 for system exclusive.
+size_t shortMessageLength(unsigned char status) {
+    if (status < 0xF0) return (status & 0xE0) == 0xC0 ? 2 : 3;  // program change, channel pressure: 2
+    if (status == 0xF0) return 0;
+    if (status == 0xF1 || status == 0xF3) return 2;
+    if (status == 0xF2) return 3;
+    return 1;
 }
 
-// Whether the ALSA sequencer can be opened at all. RtMidi's ALSA input prints
-// before it throws when it cannot, so it is made only after this asks quietly.
-static bool alsaSequencerPresent() {
-    snd_seq_t* sequencer = nullptr;
-    if (snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_INPUT, 0) < 0) return false;
-    snd_seq_close(sequencer);
-    return true;
+// Clock, time code, sensing and the end of a system-exclusive message stay out.
+bool passedOn(unsigned char status) { return status != 0xF1 && status != 0xF7 && status != 0xF8 && status != 0xFE; }
+
+}  // namespace midi_ports
+
+bool midiBudgetAllows(const MidiSourceBudget& budget, MidiService service, unsigned ownNow) {
+    unsigned total = ownNow;
+    for (int s = 0; s < kMidiServiceCount; ++s)
+        if (s != service) total += budget.connected[s].load(std::memory_order_relaxed);
+    return total < budget.limit;
 }
 
-// A silenced input of one service, or null when the service is missing. Errors
-// after construction go to the silent callback instead of printing or throwing.
-static RtMidiIn* makeInput(RtMidi::Api api) {
-    if (api == RtMidi::LINUX_ALSA && !alsaSequencerPresent()) return nullptr;
-    if (api == RtMidi::UNIX_JACK && !jackServerRunning()) return nullptr;
-    try {
-        RtMidiIn* input = new RtMidiIn(api, kClientName);
-        input->setErrorCallback(silentRtMidi, nullptr);
-        return input;
-    } catch (...) {
+void passShortMessages(MidiPort* port, const unsigned char* bytes, size_t count) {
+    size_t at = 0;
+    while (at < count) {
+        const unsigned char status = bytes[at];
+        if (status < 0x80) return;  // a data byte where a status belongs
+        const size_t length = midi_ports::shortMessageLength(status);
+        if (length == 0 || at + length > count) return;
+        if (midi_ports::passedOn(status)) {
+            uint32_t packed = status;
+            if (length > 1) packed |= (uint32_t)bytes[at + 1] << 8;
+            if (length > 2) packed |= (uint32_t)bytes[at + 2] << 16;
+            port->callback(port, kMidiMessageData, port->instance, packed, 0);
+        }
+        at += length;
+    }
+}
+
+MidiPorts* openMidiPorts(MidiPortCallback callback, uintptr_t instance, unsigned sourceLimit) {
+    midi_ports::silenceLibraries();
+    MidiPorts* ports = new (std::nothrow) MidiPorts{};
+    if (!ports) return nullptr;
+    ports->budget.limit = sourceLimit;
+    // ALSA's sources are taken first, as they come first in the device order.
+    ports->alsa = openAlsaMidiInput(callback, instance, &ports->budget);
+    ports->jack = openJackMidiInput(callback, instance, &ports->budget);
+    if (!ports->alsa && !ports->jack) {
+        delete ports;
         return nullptr;
     }
+    for (int s = 0; s < kMidiServiceCount; ++s) ports->atOpen += ports->budget.connected[s].load();
+    return ports;
 }
 
-static unsigned portCount(RtMidiIn* input) {
-    try {
-        return input ? input->getPortCount() : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+unsigned midiSourcesAtOpen(const MidiPorts* ports) { return ports ? ports->atOpen : 0; }
 
-unsigned midiInputDeviceCount() {
-    silenceLibraries();
-    RtMidiIn* alsa = makeInput(RtMidi::LINUX_ALSA);
-    unsigned count = portCount(alsa);
-    delete alsa;
-    RtMidiIn* jack = makeInput(RtMidi::UNIX_JACK);
-    count += portCount(jack);
-    delete jack;
-    return count;
-}
-
-// Short messages only: one to three bytes, packed status byte lowest.
-// System-exclusive, clock, time code and sensing stay out even if the service
-// lets them through.
-static void receive(double, std::vector<unsigned char>* message, void* userData) {
-    MidiPort* port = (MidiPort*)userData;
-    size_t n = message->size();
-    if (n == 0 || n > 3) return;
-    unsigned char status = (*message)[0];
-    if (status == 0xF0 || status == 0xF1 || status == 0xF8 || status == 0xFE) return;
-    uint32_t packed = status;
-    if (n > 1) packed |= (uint32_t)(*message)[1] << 8;
-    if (n > 2) packed |= (uint32_t)(*message)[2] << 16;
-    port->callback(port, kMidiMessageData, port->instance, packed, 0);
-}
-
-// Opens port `local` of `input` with our callback; takes ownership of `input`.
-static MidiPort* openPort(RtMidiIn* input, unsigned local, MidiPortCallback callback, uintptr_t instance) {
-    MidiPort* port = new (std::nothrow) MidiPort{input, callback, instance};
-    if (!port) {
-        delete input;
-        return nullptr;
-    }
-    try {
-        input->ignoreTypes(true, true, true);
-        input->setCallback(receive, port);
-        input->openPort(local, "input");
-        if (input->isPortOpen()) return port;
-    } catch (...) {
-    }
-    delete input;
-    delete port;
-    return nullptr;
-}
-
-MidiPort* openMidiInputDevice(unsigned index, MidiPortCallback callback, uintptr_t instance) {
-    silenceLibraries();
-    RtMidiIn* alsa = makeInput(RtMidi::LINUX_ALSA);
-    unsigned alsaCount = portCount(alsa);
-    if (index < alsaCount) return openPort(alsa, index, callback, instance);
-    delete alsa;
-    RtMidiIn* jack = makeInput(RtMidi::UNIX_JACK);
-    if (index - alsaCount < portCount(jack)) return openPort(jack, index - alsaCount, callback, instance);
-    delete jack;
-    return nullptr;
-}
-
-void closeMidiInputDevice(MidiPort* device) {
-    if (!device) return;
-    try {
-        device->input->closePort();  // joins the service's thread for this port
-    } catch (...) {
-    }
-    delete device->input;
-    delete device;
+void closeMidiPorts(MidiPorts* ports) {
+    if (!ports) return;
+    closeJackMidiInput(ports->jack);
+    closeAlsaMidiInput(ports->alsa);
+    delete ports;
 }

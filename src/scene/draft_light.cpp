@@ -15,7 +15,7 @@ struct LightBuffer {
     bool ready;
     FramebufferCalls calls;
     GLuint framebuffer, texture, program;
-    GLint gainAt, shiftAt, levelAt;
+    GLint gainAt, shiftAt;
     GLuint targetFramebuffer;  // draws into the preview's texture
     GLuint targetAttached;     // the texture attached to it, 0 before one
     bool targetComplete;
@@ -26,38 +26,29 @@ struct LightBuffer {
 
 LightBuffer light = {};
 
-// The background comes as the quad's colour. The vignette's coordinates are
-// those of the frame's vignette quad: (0, 0) at the top left.
+// The background comes as the quad's colour.
 const char* const kVertexSource =
     "#version 330 compatibility\n"
     "out vec3 background;\n"
-    "out vec2 vignetteCoord;\n"
     "void main() {\n"
     "    gl_Position = gl_Vertex;\n"
     "    background = gl_Color.rgb;\n"
-    "    vignetteCoord = vec2(gl_Vertex.x * 0.5 + 0.5, 0.5 - gl_Vertex.y * 0.5);\n"
     "}\n";
 // texelFetch: one texel per pixel, no filtering, whatever the sampler state;
 // the square's side is a power of two, so a shift finds its texel. The
-// clamps stand for the frame's 8-bit pixels and the vignette pass's
-// blending, which clamp the picture and the vignette's colour before
-// multiplying them; the alpha is the opaque window's.
+// clamp stands for the frame's 8-bit pixels, which the vignette pass then
+// multiplies; the alpha is the opaque window's.
 const char* const kFragmentSource =
     "#version 330 compatibility\n"
     "uniform sampler2D light;\n"
-    "uniform sampler2D vignette;\n"
     "uniform float gain;\n"
     "uniform int shift;\n"
-    "uniform float level;\n"
     "in vec3 background;\n"
-    "in vec2 vignetteCoord;\n"
     "out vec4 colour;\n"
     "void main() {\n"
     "    vec4 l = texelFetch(light, ivec2(gl_FragCoord.xy) >> shift, 0);\n"
     "    float through = pow(clamp(1.0 - l.a, 0.0, 1.0), gain);\n"
-    "    vec3 picture = clamp(background * through + l.rgb * gain, 0.0, 1.0);\n"
-    "    vec4 shade = clamp(texture(vignette, vignetteCoord) * level, 0.0, 1.0);\n"
-    "    colour = vec4(picture * shade.rgb, 1.0);\n"
+    "    colour = vec4(clamp(background * through + l.rgb * gain, 0.0, 1.0), 1.0);\n"
     "}\n";
 
 GLuint compileStage(GLenum type, const char* source) {
@@ -123,10 +114,8 @@ bool setUpOnce() {
     }
     light.gainAt = ep::glGetUniformLocation(light.program, "gain");
     light.shiftAt = ep::glGetUniformLocation(light.program, "shift");
-    light.levelAt = ep::glGetUniformLocation(light.program, "level");
     ep::glUseProgram(light.program);
     ep::glUniform1i(ep::glGetUniformLocation(light.program, "light"), 0);
-    ep::glUniform1i(ep::glGetUniformLocation(light.program, "vignette"), 1);
     ep::glUseProgram(0);
     light.calls.gen(1, &light.framebuffer);
     light.calls.gen(1, &light.targetFramebuffer);
@@ -187,14 +176,10 @@ bool composeDraftLight(const DraftComposition& composition) {
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
     glDisable(GL_BLEND);
-    ep::glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, composition.vignette);
-    ep::glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, light.texture);
     ep::glUseProgram(light.program);
     ep::glUniform1f(light.gainAt, composition.gain);
     ep::glUniform1i(light.shiftAt, shiftOf(light.square));
-    ep::glUniform1f(light.levelAt, composition.vignetteLevel);
     glBegin(GL_QUADS);
     glColor3f(composition.background[0], composition.background[1], composition.background[2]);
     glVertex2f(-1.0f, -1.0f);

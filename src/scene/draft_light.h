@@ -9,8 +9,8 @@
 // (ONE, ONE_MINUS_SRC_ALPHA): its colour gathers the light L, its alpha the
 // coverage C = 1 - transmission. The frame then takes
 //     background x (1 - C)^k + k x L
-// in place of the points, times the vignette in the same pass (the frame's
-// separate vignette pass is then left out), and the credits follow as usual.
+// in place of the points; the overlays (the vignette, the credits) follow
+// with the piece's own program, as on a full frame.
 // On average over the points left out this is the full frame; measured on
 // the demo at three times of the piece, the draft's mean luminance stays
 // within a tenth of the full frame's (editor-bench: draft_brightness_ratio).
@@ -45,12 +45,10 @@ bool beginDraftLight(int width, int height, int square);
 struct DraftComposition {
     float gain;               // k: the whole cloud over the draft's share
     const float* background;  // the 3 colours the frame was cleared to
-    GLuint vignette;          // the vignette image, multiplied in as the vignette pass would
-    float vignetteLevel;      // the grey the vignette pass would tint it with
     GLuint target;            // the texture the area's picture goes into (the area's size)
 };
 // Replaces the area's pixels with the composed picture in `target`, whose
-// framebuffer is left bound with the area's viewport so that the credits
+// framebuffer is left bound with the area's viewport so that the overlays
 // follow into it; true then. False when the target cannot be drawn into: the
 // picture is in the window's frame (back to it, the area's viewport) and
 // the caller copies it.

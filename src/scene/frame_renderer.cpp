@@ -79,28 +79,22 @@ static void drawPoints(const CloudDraw& cloud) {
     }
 }
 
-// Where a draft's picture stands once its points are drawn.
-struct DraftOutcome {
-    bool vignetted;  // the vignette is in it
-    bool inTarget;   // it is in "renderTarget", whose framebuffer is bound
-};
-
 // The draft's points through its light buffer, whose pixels are squares of
-// the frame's where the points are few (draft_light.h), composed with the
-// vignette into "renderTarget"; straight into the cleared frame without a buffer.
-static DraftOutcome drawDraftPoints(const CloudDraw& cloud, float t, char* scratch) {
+// the frame's where the points are few (draft_light.h), composed into
+// "renderTarget"; straight into the cleared frame without a buffer. True when
+// the picture is in "renderTarget", whose framebuffer is then bound.
+static bool drawDraftPoints(const CloudDraw& cloud, char* scratch) {
     const float share = (float)cloud.count / (float)kCloudPointCount;
     const int size = draftPointSize(share);
     if (!beginDraftLight(kEditorFrameWidth, kEditorFrameHeight, size)) {
         glClear(GL_COLOR_BUFFER_BIT);
         drawPoints(cloud);
-        return {false, false};
+        return false;
     }
     drawPoints(cloud);
     const DraftComposition composition = {1.0f / (share * (float)(size * size)), kBackground,
-                                          texture("vignette.png", scratch), vignetteLevel(t),
                                           texture("renderTarget", scratch)};
-    return {true, composeDraftLight(composition)};
+    return composeDraftLight(composition);
 }
 
 static void drawFrame(float t, const CloudDraw& cloud) {
@@ -130,27 +124,26 @@ static void drawFrame(float t, const CloudDraw& cloud) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the points' colours count as premultiplied
-    DraftOutcome outcome = {false, false};
+    bool inTarget = false;
     if (draft) {
-        outcome = drawDraftPoints(cloud, t, scratch);
+        inTarget = drawDraftPoints(cloud, scratch);
     } else {
         drawPoints(cloud);
     }
 
+    // The overlays, drafts included, with the piece's own program.
     ep::glUseProgram(program("SimpleTexture.gprg", scratch));
-    if (!outcome.vignetted) {
-        // Vignette: the frame times the overlay's colour.
-        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-        glBindTexture(GL_TEXTURE_2D, texture("vignette.png", scratch));
-        overlayQuad(-1.0f, 1.0f, 1.0f, -1.0f, vignetteLevel(t));
-    }
+    // Vignette: the frame times the overlay's colour.
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    glBindTexture(GL_TEXTURE_2D, texture("vignette.png", scratch));
+    overlayQuad(-1.0f, 1.0f, 1.0f, -1.0f, vignetteLevel(t));
 
     // Credits are added; between 163 and 165 s both show, the first one first.
     glBlendFunc(GL_ONE, GL_ONE);
     drawCredit(t64, 160.0, -0.25f, -0.15f, "code.png", scratch);
     drawCredit(t64, 163.0, 0.15f, -0.4f, "music.png", scratch);
 
-    if (outcome.inTarget) {
+    if (inTarget) {
         endDraftTarget();
     } else if (editor) {
         glBindTexture(GL_TEXTURE_2D, texture("renderTarget", scratch));

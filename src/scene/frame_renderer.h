@@ -23,9 +23,9 @@ void renderFrame(float t);
 
 // The same frame with `steps` 64ths of the cloud from the draft family
 // (draft_cloud.h) in place of the whole one, their light made up for the
-// points left out and the vignette multiplied in, in one pass straight into
-// "renderTarget" (draft_light.h); where that cannot be done, drawn as above
-// and copied. Only the editor's preview shows it; it has finished drawing
+// points left out, straight into "renderTarget" (draft_light.h), then the
+// vignette and the credits with "SimpleTexture.gprg" as above; where the
+// light cannot be made up, drawn as above and copied. Only the editor's preview shows it; it has finished drawing
 // when the call returns.
 void renderDraftFrame(float t, int steps);
 

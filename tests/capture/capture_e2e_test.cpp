@@ -319,6 +319,8 @@ TEST(CaptureFailure, EndsAtOnceWithOneMessageAndNoFile) {
         {3.0, {"-capture", "music.mp3"}, {}, "capture: will not write over \"music.mp3\": it is the music", 2, nullptr},
         {3.0, {"-capture", "script.txt"}, {}, "capture: will not write over \"script.txt\": it is the script", 2,
          nullptr},
+        {3.0, {"-capture", "tempo.txt.bak"}, {}, "capture: will not write over \"tempo.txt.bak\": it is the backup of the tempo",
+         2, nullptr},
         {3.0, {"-capture", "shaders/x.mp4"}, {}, "it is a file under \"shaders/\"", 2, nullptr},
         {3.0, {"-capture", "videos"}, {}, "capture: \"videos\" is a folder; -capture needs a file name\n", 2, "videos"},
         {3.0, {"-capture", "out.mp4", "-from", "3"}, {}, "capture: -from 3 s is not inside the music", 1, nullptr},

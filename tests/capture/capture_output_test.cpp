@@ -1,6 +1,6 @@
 // The capture's output check, in a scratch copy of the demo folder: every
-// name that is (or links to) one of the demonstration's inputs is refused,
-// as are folders and folders that take no file; anything else passes.
+// name that is (or links to) one of the piece's files, or their backups, is
+// refused, as are folders and folders that take no file; anything else passes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,6 +49,13 @@ TEST(CaptureOutput, RefusesInputsFoldersAndUnwritableFoldersByPathAndByIdentity)
     ASSERT_EQ(symlink(".", (dir + "/here").c_str()), 0);
     ASSERT_EQ(symlink("shaders", (dir + "/shader-folder").c_str()), 0);
     s.write("script.autosave.txt", "2\n");
+    s.write("value-names.txt", "Sphere\n");
+    s.write("tempo.txt", "120 0 4\n");
+    s.write("script.autosave.recovered-20250101-120000-42.txt", "2\n");
+    ASSERT_EQ(symlink("tempo.txt", (dir + "/tempo-link.mp4").c_str()), 0);
+    ASSERT_EQ(link((dir + "/value-names.txt").c_str(), (dir + "/names.mp4").c_str()), 0);
+    ASSERT_EQ(link((dir + "/script.autosave.recovered-20250101-120000-42.txt").c_str(),
+                   (dir + "/videos/kept.mp4").c_str()), 0);
 
     struct Case {
         const char* output;
@@ -70,6 +77,26 @@ TEST(CaptureOutput, RefusesInputsFoldersAndUnwritableFoldersByPathAndByIdentity)
         {"textures/code.png", "it is a file under \"textures/\""},
         {"code-copy.mp4", "it is a file under \"textures/\""},
         {"videos/main.mp4", "it is a file under \"shaders/\""},
+        // What the editor writes beside the piece, and every backup a save leaves.
+        {"tempo.txt", "will not write over \"tempo.txt\": it is the tempo \"tempo.txt\", one of the piece's files"},
+        {"tempo.txt.bak", "it is the backup of the tempo \"tempo.txt.bak\""},
+        {"./imgui.ini", "it is the editor's window places \"imgui.ini\""},
+        {"videos/../value-names.txt", "it is the value names \"value-names.txt\""},
+        {"overlays.txt", "it is the overlays' times"},
+        {"script.txt.bak", "it is the backup of the script \"script.txt.bak\""},
+        {"script.autosave.txt.bak", "it is the backup of the editor's autosave"},
+        {"script.autosave.txt.lock", "it is the autosave's lock"},
+        {"script.autosave.recovered-20250101-120000-42.txt", "it is a recovered autosave"},
+        {"here/script.autosave.recovered-20990101-000000-1.txt.bak", "it is the backup of a recovered autosave"},
+        {"script-draft.txt", "it is a keyframe script \"script-draft.txt\""},
+        {"tempo-link.mp4", "it is the tempo \"tempo.txt\""},
+        {"names.mp4", "it is the value names \"value-names.txt\""},
+        {"videos/kept.mp4", "it is a recovered autosave \"script.autosave.recovered-20250101-120000-42.txt\""},
+        {"videos/tempo.txt", ""},
+        {"videos/imgui.ini.bak", ""},
+        {"tempo.txt.mp4", ""},
+        {"my-script.txt", ""},
+        {"imgui.ini.mp4", ""},
         {"videos", "\"videos\" is a folder; -capture needs a file name"},
         {"shaders", "is a folder"},
         {"missing/out.mp4", "cannot write \"missing/out.mp4\": No such file or directory"},

@@ -4,9 +4,9 @@
 //
 // Each MESSAGE is its bytes in decimal separated by commas ("176,14,64").
 // Prints "ready" once the port exists, waits (at most SECONDS) until something
-// is connected to it, sends the first group of messages in one process cycle,
-// waits four more cycles so that the receivers have read them and prints
-// "delivered". Each "--then FILE" group waits (at most SECONDS) until FILE
+// is connected to it and two process cycles more, sends the first group of
+// messages in one process cycle, waits four more cycles so that the
+// receivers have read them and prints "delivered". Each "--then FILE" group waits (at most SECONDS) until FILE
 // exists, then is sent the same way. Ends after the last group. Exit status 2
 // when nothing connected or no FILE appeared in time, 1 on other failures.
 // Never starts a JACK server: it uses the one JACK_DEFAULT_SERVER names.
@@ -25,8 +25,10 @@ static jack_port_t* output;
 static std::vector<std::vector<unsigned char>> messages;  // the group being sent
 static std::atomic<bool> sendNow{false};
 static std::atomic<int> cyclesSinceSent{-1};
+static std::atomic<long> cycles{0};
 
 static int process(jack_nframes_t frames, void*) {
+    cycles.fetch_add(1);
     void* buffer = jack_port_get_buffer(output, frames);
     jack_midi_clear_buffer(buffer);
     // Counts up to four cycles after a group went out, then leaves the count
@@ -114,6 +116,16 @@ int main(int argc, char** argv) {
         fprintf(stderr, "midi_sender: nothing connected\n");
         jack_client_close(client);
         return 2;
+    }
+    // The port counts the connection as soon as the server has taken it, but
+    // the cycle that carries it may be the next one: two cycles more, and
+    // the receiver is surely on the other end.
+    static long connectedAt;
+    connectedAt = cycles.load();
+    if (!waitUntil(seconds, [] { return cycles.load() >= connectedAt + 2; })) {
+        fprintf(stderr, "midi_sender: the server stopped cycling\n");
+        jack_client_close(client);
+        return 1;
     }
     for (const Group& group : groups) {
         if (!group.trigger.empty()) {

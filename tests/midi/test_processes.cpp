@@ -155,6 +155,39 @@ bool jackServerAnswers() {
     return true;
 }
 
+namespace {
+
+// A client of the test's own, closed when it goes.
+struct PatchClient {
+    jack_client_t* client;
+    PatchClient() {
+        jack_set_error_function(silent);
+        jack_set_info_function(silent);
+        jack_status_t status;
+        client = jack_client_open("midi-test-patch", JackNoStartServer, &status);
+    }
+    ~PatchClient() {
+        if (client) jack_client_close(client);
+    }
+};
+
+}  // namespace
+
+bool jackPatch(const std::string& source, const std::string& destination, bool connect) {
+    PatchClient patch;
+    if (!patch.client) return false;
+    const char* from = source.c_str();
+    const char* to = destination.c_str();
+    return (connect ? jack_connect(patch.client, from, to) : jack_disconnect(patch.client, from, to)) == 0;
+}
+
+int jackConnectionCount(const std::string& port) {
+    PatchClient patch;
+    if (!patch.client) return -1;
+    jack_port_t* found = jack_port_by_name(patch.client, port.c_str());
+    return found ? jack_port_connected(found) : -1;
+}
+
 // jackd keeps a registry of at most 8 servers in shared memory and reclaims a
 // dead server's entry only for a server of the same name, so servers killed
 // under other names would fill it for good ("Too many servers already

@@ -68,6 +68,11 @@ private:
 // Whether a JACK client can reach the server named by JACK_DEFAULT_SERVER now,
 // without starting one.
 bool jackServerAnswers();
+// What a patchbay does, through a client of the test's own on the server
+// JACK_DEFAULT_SERVER names: connects (or disconnects) two ports by name.
+bool jackPatch(const std::string& source, const std::string& destination, bool connect);
+// How many connections the port named `port` has now; -1 when it does not exist.
+int jackConnectionCount(const std::string& port);
 // Polls `condition` every 20 ms until true or `seconds` have passed.
 bool waitFor(double seconds, bool (*condition)(void*), void* context);
 // Everything `argv` prints to standard output, with its exit status.

@@ -1,8 +1,9 @@
 // The real program in editor mode with a real MIDI server: a private jackd
-// (dummy driver) and a sender of our own whose port the program's input
-// connects to at process start. Controller changes reach the selected
-// keyframe (seen in the autosave after Escape) and the summary of the moved
-// controllers is on the clipboard after the program has ended.
+// (dummy driver) and senders of our own, present at process start, started
+// while the editor runs, or connected by hand to the program's own input.
+// Controller changes reach the selected keyframe (seen in the autosave after
+// Escape) and the summary of the moved controllers is on the clipboard after
+// the program has ended.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -159,6 +160,67 @@ TEST(MidiEndToEnd, CtrlZUndoesTheLastBurstOfOneController) {
     const std::string autosave = s.read("script.autosave.txt");
     EXPECT_EQ(valuesOf(autosave, 0), expected) << autosave;
     EXPECT_EQ(valuesOf(autosave, 1), std::vector<std::string>(18, "0.50000")) << autosave;
+}
+
+// Sources that appear while the editor runs: one started after its first
+// frame is connected and heard; another, whose automatic connection the user
+// takes away, is heard once the user connects it to the program's own input
+// ("particle-demo:input"), and not in between.
+TEST(MidiEndToEnd, SourcesStartedLaterAndConnectedByHandEditTheKeyframe) {
+    e2e::XServer x;
+    ASSERT_TRUE(x.ok()) << x.error();
+    e2e::Scratch s(3.0, false);
+    ASSERT_TRUE(s.ok()) << s.error();
+    PrivateJackServer jack;
+    START_JACK_OR_SKIP(jack);
+
+    e2e::Program p(x, s, {"-editor"});
+    unsigned long window = p.waitForWindow(120.0);
+    ASSERT_NE(window, 0u) << p.errors();
+    int colours = 0;
+    ASSERT_TRUE(e2e::waitUntil([&] { return (colours = colourCount(x, window)) >= 3; }, 240.0, 1.0))
+        << "no editor frame (" << colours << " colours)\n" << p.errors();
+
+    std::string line;
+    ChildProcess late;
+    ASSERT_TRUE(late.start({MIDI_SENDER_PATH, "late-sender", "240", "176,14,32"}));
+    ASSERT_TRUE(late.readLine(&line, 60.0));
+    ASSERT_EQ(line, "ready");
+    ASSERT_TRUE(late.readLine(&line, 120.0)) << "a source started later was never connected\n" << p.errors();
+    ASSERT_EQ(line, "delivered");
+
+    ChildProcess byHand;
+    ASSERT_TRUE(byHand.start({MIDI_SENDER_PATH, "hand-sender", "240", "176,22,127",  // connected on its own
+                              "--then", s.path("../send-unheard"), "176,17,10",      // while disconnected
+                              "--then", s.path("../send-by-hand"), "176,16,100"}));
+    ASSERT_TRUE(byHand.readLine(&line, 60.0));
+    ASSERT_EQ(line, "ready");
+    ASSERT_TRUE(byHand.readLine(&line, 120.0)) << p.errors();
+    ASSERT_EQ(line, "delivered");
+    ASSERT_TRUE(jackPatch("hand-sender:out", "particle-demo:input", false));
+    ASSERT_EQ(jackConnectionCount("hand-sender:out"), 0);
+    s.write("../send-unheard", "");
+    ASSERT_TRUE(byHand.readLine(&line, 120.0));
+    ASSERT_EQ(line, "delivered");
+    ASSERT_EQ(jackConnectionCount("hand-sender:out"), 0) << "the user's disconnection was undone";
+    ASSERT_TRUE(jackPatch("hand-sender:out", "particle-demo:input", true));
+    s.write("../send-by-hand", "");
+    ASSERT_TRUE(byHand.readLine(&line, 120.0));
+    ASSERT_EQ(line, "delivered");
+
+    x.focus(window);
+    x.key("Escape");
+    ASSERT_EQ(p.waitForExit(120.0), 0) << p.errors();
+    EXPECT_TRUE(late.wait(30.0));
+    EXPECT_TRUE(byHand.wait(30.0));
+
+    std::vector<std::string> expected(18, "0.50000");
+    expected[0] = "0.25000";  // controller 14 at 32, from the later source
+    expected[8] = "0.99219";  // controller 22 at 127, before the user's disconnection
+    expected[2] = "0.78125";  // controller 16 at 100, through the connection made by hand
+                              // (controller 17, sent while disconnected, left value 3 alone)
+    const std::string autosave = s.read("script.autosave.txt");
+    EXPECT_EQ(valuesOf(autosave, 0), expected) << autosave;
 }
 
 }  // namespace

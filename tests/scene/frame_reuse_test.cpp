@@ -3,6 +3,8 @@
 // Each case presents a sequence of frames as the main loop would, then draws
 // the last one afresh with renderFrame: what was shown must be identical.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 
 #include "playback/playback_clock.h"
 #include "common/error_text.h"
+#include "gpu/shader_reload.h"
 #include "gpu/texture_manager.h"
 #include "platform/window.h"
 #include "scene/frame_renderer.h"
@@ -238,8 +241,8 @@ size_t bytesOff(const Bytes& a, const Bytes& b, int tolerance) {
     return n;
 }
 
-// A draft composes its picture and the vignette in one pass, straight into
-// the preview's texture. With Density 0 there are almost no points for it to
+// A draft composes its picture straight into the preview's texture, and
+// the overlays follow there. With Density 0 there are almost no points for it to
 // leave out, so it must show what the full frame shows: the background, the
 // vignette at its level (13.8 and 2, clamped to 1 where the image is
 // brighter; 0.6 and 0.5) and both credits at 164 s, all within rounding.
@@ -259,6 +262,87 @@ TEST_F(FrameReuse, DraftWithoutPointsShowsTheFullFramesVignetteAndCredits) {
             EXPECT_LT(bytesOff(shownPicture(true), full, 2), 1000u) << "at t = " << t << " s, " << steps << "/64";
         }
     }
+}
+
+std::string fileText(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+bool writeFileText(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// Rebuilds "SimpleTexture.flsl", and the program that names it, from
+// `source`, as the editor's reload does when a maker saves the file. The
+// shaders are read from the working folder's "shaders/": a scratch copy of
+// the program's files, the demo's own left as they are.
+bool replaceOverlayShader(const std::string& source) {
+    const char* const programFiles[] = {"SimpleTexture.gprg", "SimpleTexture.vlsl", "SimpleTexture.flsl"};
+    char scratch[] = "/tmp/draft-overlay-XXXXXX";
+    if (!mkdtemp(scratch)) return false;
+    const std::string folder = scratch;
+    bool rebuilt = mkdir((folder + "/shaders").c_str(), 0755) == 0;
+    for (const char* name : programFiles) {
+        const std::string text = std::strcmp(name, "SimpleTexture.flsl") == 0 ? source : fileText(std::string("shaders/") + name);
+        rebuilt = rebuilt && !text.empty() && writeFileText(folder + "/shaders/" + name, text);
+    }
+    char back[4096];
+    if (rebuilt && getcwd(back, sizeof back) && chdir(folder.c_str()) == 0) {
+        rebuilt = reloadShaderFile("SimpleTexture.flsl");
+        rebuilt = chdir(back) == 0 && rebuilt;
+    } else {
+        rebuilt = false;
+    }
+    for (const char* name : programFiles) unlink((folder + "/shaders/" + name).c_str());
+    rmdir((folder + "/shaders").c_str());
+    rmdir(folder.c_str());
+    return rebuilt;
+}
+
+// The pixels of an RGBA picture with any red or blue in them.
+size_t pixelsNotGreen(const Bytes& picture) {
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < picture.size(); i += 4) n += picture[i] != 0 || picture[i + 2] != 0;
+    return n;
+}
+
+// A draft draws its overlays with the piece's own program, as a full frame
+// does: with "SimpleTexture.gprg"'s fragment shader rewritten to paint
+// green (as a maker edits it while the music plays), the vignette pass
+// multiplies every pixel of the draft by green, leaving no red or blue,
+// at every share of the cloud.
+TEST_F(FrameReuse, DraftsDrawTheOverlaysWithThePiecesProgram) {
+    const char* const green =
+        "#version 120\n"
+        "varying vec2 imageCoord;\n"
+        "varying vec4 tint;\n"
+        "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    ASSERT_TRUE(replaceOverlayShader(green));
+    playbackClock.editorMode = true;
+    playbackClock.currentTime = 32.0;
+    renderFrame(32.0f);
+    const Bytes full = shownPicture(true);
+    EXPECT_EQ(pixelsNotGreen(full), 0u) << "the full frame";
+    EXPECT_GT(luminanceOf(full), 0.0);
+    for (int steps : {1, 4, 32}) {
+        renderDraftFrame(32.0f, steps);
+        const Bytes draft = shownPicture(true);
+        EXPECT_EQ(pixelsNotGreen(draft), 0u) << steps << "/64";
+        EXPECT_GT(luminanceOf(draft), 0.0) << steps << "/64";
+    }
+    // The demo's own shader again, for whatever runs next.
+    ASSERT_TRUE(replaceOverlayShader(fileText("shaders/SimpleTexture.flsl")));
+    renderDraftFrame(32.0f, 1);
+    EXPECT_GT(pixelsNotGreen(shownPicture(true)), 0u) << "the demo's overlay is back";
 }
 
 }  // namespace
