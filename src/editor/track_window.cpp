@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "playback/music.h"
 #include "playback/playback_clock.h"
+#include "editor/fit_music_button.h"
 #include "editor/frame_readout.h"
 #include "editor/kept_drawing.h"
 #include "analysis/music_envelope.h"
 #include "editor/quality_control.h"
 #include "editor/session_controls.h"
+#include "editor/track_credits.h"
 #include "editor/track_detection.h"
 #include "editor/track_edit.h"
 #include "editor/track_markers.h"
@@ -23,6 +26,7 @@
 #include "editor/track_view.h"
 #include "editor/undo_buttons.h"
 #include "platform/interface_backend.h"
+#include "scene/piece_timing.h"
 #include "timeline/interpolate.h"
 #include "timeline/timeline.h"
 #include "timeline/value_names.h"
@@ -75,6 +79,7 @@ void drawTopRow() {
     drawTempoFields();
     drawDetectedTempo();
     drawKeyframeTimeField();
+    drawFitToMusic();
     drawSessionControls();
     // The status line, the frame readout and "Quality" at its right end; the
     // readout keeps the room of its widest text, so "Quality" stays put.
@@ -105,13 +110,15 @@ RulerDrag rulerPressAt(const TrackArea& ruler) {
 
 void rulerTooltip(const TrackArea& ruler) {
     const double seconds = pointerTime(ruler);
+    const std::string credits = creditsShownAt(pieceTiming.overlays, seconds);
+    const char* creditLine = credits.empty() ? "" : "\ncredit: ";
     if (!hasTempo(track.tempo)) {
-        ImGui::SetTooltip("%.2f s", seconds);
+        ImGui::SetTooltip("%.2f s%s%s", seconds, creditLine, credits.c_str());
         return;
     }
     char barBeat[64];
     formatBarBeat(track.tempo, seconds, true, barBeat, sizeof barBeat);
-    ImGui::SetTooltip("%.2f s   %s", seconds, barBeat);
+    ImGui::SetTooltip("%.2f s   %s%s%s", seconds, barBeat, creditLine, credits.c_str());
 }
 
 void drawRuler(ImDrawList* draw, const TrackArea& ruler) {
@@ -134,6 +141,7 @@ void drawRuler(ImDrawList* draw, const TrackArea& ruler) {
     if (ImGui::IsItemHovered()) rulerTooltip(ruler);
     paintRuler(draw, ruler, track.view, track.tempo);
     paintLoopBand(draw, ruler, track.view, track.loop);
+    paintCreditSpans(draw, ruler, track.view, pieceTiming.overlays);
 }
 
 // The curve nearest the pointer within reach, or -1.
@@ -297,6 +305,8 @@ void drawTrackWindow() {
     paintPlayhead(draw, ruler.min.y, body.max.y, body, track.view, playbackClock.currentTime);
     drawLegend(ImVec2(origin.x, y), width);
     ImGui::End();
+    // The shaders beat on the tempo as set here, from the next frame on.
+    pieceTiming.tempo = track.tempo;
 }
 
 bool trackWaveformFinished() { return envelope.finished(); }
