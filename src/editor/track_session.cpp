@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "playback/music.h"
+
 namespace {
 
 const char* const kTypeName = "Track";
@@ -101,6 +103,10 @@ TrackSession currentTrackSession() {
     session.snap = track.snap;
     session.follow = track.follow;
     return session;
+}
+
+void resumeTrackSession() {
+    if (track.loop.set && track.loop.on) jumpToTime(track.loop.start);
 }
 
 void registerTrackSession() {

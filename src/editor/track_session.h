@@ -11,8 +11,10 @@
 //   Snap=<0|1>
 //   Follow=<0|1>
 // A line that does not read (a number missing, not finite, a loop whose end
-// is not after its start) leaves that part as it is. With Follow on, the view
-// still pages to the playhead while playing, as it always did.
+// is not after its start) leaves that part as it is. A kept loop that is on
+// is where playback starts (resumeTrackSession), so that the view kept
+// around it stays in view while Follow pages to the playhead; otherwise
+// playback starts at 0 s and Follow brings the view there, at the kept zoom.
 //
 // registerTrackSession adds the entry's reader and writer to the interface's
 // settings, once, after the context is made and before its first frame.
@@ -35,3 +37,6 @@ std::string trackSessionText(const TrackSession& session);
 
 TrackSession currentTrackSession();
 void registerTrackSession();
+// The Track Window's first frame, once the settings are read: playback to
+// the kept loop's start when that loop is on.
+void resumeTrackSession();

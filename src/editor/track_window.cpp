@@ -21,6 +21,7 @@
 #include "editor/track_markers.h"
 #include "editor/track_paint.h"
 #include "editor/track_snap.h"
+#include "editor/track_session.h"
 #include "editor/track_state.h"
 #include "editor/track_top_row.h"
 #include "editor/track_view.h"
@@ -67,6 +68,7 @@ void startOnce() {
     started = true;
     loadValueNames("value-names.txt");
     loadTrackTempo();
+    resumeTrackSession();
     envelope.start("music.mp3");
 }
 
