@@ -80,8 +80,9 @@ void drawQuestion() {
 
 }  // namespace
 
+float fitToMusicWidth() { return buttonWidth(kLabel) + ImGui::GetStyle().ItemSpacing.x; }
+
 void drawFitToMusic() {
-    placeInTopRow(buttonWidth(kLabel));
     if (ImGui::Button(kLabel)) askOrApply();
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("move the last keyframe to the music's end (%.2f s); asks before removing any beyond it",

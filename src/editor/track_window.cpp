@@ -81,13 +81,15 @@ void drawTopRow() {
     drawTempoFields();
     drawDetectedTempo();
     drawKeyframeTimeField();
-    drawFitToMusic();
     drawSessionControls();
-    // The status line, the frame readout and "Quality" at its right end; the
-    // readout keeps the room of its widest text, so "Quality" stays put.
+    // The status line, then "Fit to music", the frame readout and "Quality"
+    // at its right end; the readout keeps the room of its widest text, so
+    // "Quality" stays put.
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float readoutWidth = ImGui::CalcTextSize(kWidestFrameReadout).x + spacing;
-    drawTrackStatusLine(readoutWidth + qualityControlWidth());
+    drawTrackStatusLine(fitToMusicWidth() + readoutWidth + qualityControlWidth());
+    drawFitToMusic();
+    ImGui::SameLine();
     const float readoutX = ImGui::GetCursorPosX();
     char readout[64];
     formatFrameReadout(lastFrameReport(), readout, sizeof readout);

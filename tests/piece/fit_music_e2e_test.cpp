@@ -24,12 +24,12 @@ using namespace editor_e2e;
 
 const double kMusicSeconds = 60.0;
 
-// The top row's buttons of "Fit to music"'s width (12 letters of 7 pixels
-// and the frame's padding; "Reset Layout" has it too and comes after), in
-// reading order over the row and the row it may wrap onto.
+// The buttons of "Fit to music"'s width (12 letters of 7 pixels and the
+// frame's padding) on the Track Window's rows, in reading order: "Reset
+// Layout" at the top row's end, then "Fit to music" on the status line.
 std::vector<Rect> wideTopRowButtons(const Image& image, const Layout& layout) {
     std::vector<Rect> found;
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < 3; ++row) {
         const int y = layout.track.y + 19 + 8 + row * 23;
         int start = -1;
         for (int x = layout.track.x; x <= layout.track.right(); ++x) {
@@ -91,7 +91,7 @@ std::string lineOf(const std::string& entry, const std::string& key) {
     return "";
 }
 
-TEST(FitToMusic, OnTheDemoWithShorterMusicAskedUndoneAndTheSessionKept) {
+TEST(FitToMusicInTheEditor, OnTheDemoWithShorterMusicAskedUndoneAndTheSessionKept) {
     EditorRun run(kMusicSeconds);
     const std::string demoScript = run.s.read("script.txt");
     const std::vector<float> demo = e2e::scriptTimes(demoScript);
@@ -114,10 +114,11 @@ TEST(FitToMusic, OnTheDemoWithShorterMusicAskedUndoneAndTheSessionKept) {
     std::vector<Rect> wide;
     ASSERT_TRUE(e.waitForPicture([&](const Image& i) { return (wide = wideTopRowButtons(i, run.layout)).size() >= 2; },
                                  kFrameBound))
-        << "Fit to music and Reset Layout on the top row";
-    ASSERT_TRUE(pressAndRelease(e, x, wide[0])) << "Fit to music: " << e.why();
+        << "Reset Layout and Fit to music";
+    const Rect fit = wide.back();
+    ASSERT_TRUE(pressAndRelease(e, x, fit)) << "Fit to music: " << e.why();
     std::vector<Rect> asked;
-    ASSERT_TRUE(e.waitForPicture([&](const Image& i) { return (asked = questionButtons(i, wide[0])).size() >= 2; }, kFrameBound))
+    ASSERT_TRUE(e.waitForPicture([&](const Image& i) { return (asked = questionButtons(i, fit)).size() >= 2; }, kFrameBound))
         << "the question";
     EXPECT_EQ(autosaved(), demo) << "nothing removed before the answer";
     ASSERT_TRUE(pressAndRelease(e, x, asked[0])) << "Remove and fit: " << e.why();
