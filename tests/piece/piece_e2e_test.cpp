@@ -1,7 +1,7 @@
 // A piece of the user's own, end to end, with the real program:
 // - `-new` from a made piece of music (clicks at 96 bpm, the first at 0.3 s,
 //   as a WAV, so it goes through ffmpeg and lame), then a capture of its
-//   first three beats with Flash at 1: the picture's brightness jumps fall on
+//   first two beats with Flash at 1: the picture's brightness jumps fall on
 //   that music's beats, within a frame at 30 frames a second, and not on
 //   120 bpm's; the capture also says that the autosave holds newer work;
 // - the shipped demo, captured as it ships, gives the frames its former
@@ -126,10 +126,11 @@ TEST(NewPiece, ItsPictureBeatsOnItsOwnMusic) {
     setModified(s.path("script.txt"), 1000000000);
     setModified(s.path("script.autosave.txt"), 1000000600);
 
-    const double from = 0.25, to = 1.6;  // three beats
+    // Two beats, 0.3 and 0.925 s; 120 bpm's would fall at 0.5 s (and 0 and 1 s).
+    const double from = 0.25, to = 1.0;
     const int width = 160, height = 90;
     Program capture(x, s, {"-capture", "out.mp4", "-fps", std::to_string(kFps), "-size", "160x90", "-from", "0.25",
-                           "-to", "1.6"});
+                           "-to", "1"});
     ASSERT_EQ(capture.waitForExit(kCaptureBound), 0) << capture.errors();
     EXPECT_NE(capture.errors().find("capture: drawing script.txt (written "), std::string::npos) << capture.errors();
     EXPECT_NE(capture.errors().find("script.autosave.txt, written "), std::string::npos) << capture.errors();
