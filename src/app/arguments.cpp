@@ -16,6 +16,7 @@ const KnownArgument kKnownArguments[] = {
     {"-join", "LIST", ArgumentMatch::Whole, "with -capture: encode the lossless videos named in LIST into FILE"},
     {"-frame-count", nullptr, ArgumentMatch::Whole, "with -capture: print how many frames it would draw"},
     {"-tempo", nullptr, ArgumentMatch::Whole, "print the music's detected tempo as tempo.txt lines, then exit"},
+    {"-new", "DIR MUSIC", ArgumentMatch::Whole, "make DIR a new piece for MUSIC (any file ffmpeg reads), then exit"},
     {"--help", nullptr, ArgumentMatch::Whole, "print this help and exit"},
     {"-h", nullptr, ArgumentMatch::Whole, "the same as --help"},
 };
@@ -42,7 +43,9 @@ const char* const kFiles =
     "  script.autosave.txt    the keyframes the editor reads at start and writes while editing and at exit\n"
     "  shaders/, textures/    the cloud's shaders and the images\n"
     "  imgui.ini              the editor's window places\n"
-    "  value-names.txt        the names of the 18 values in the editor\n";
+    "  value-names.txt        the names of the 18 values in the editor\n"
+    "  tempo.txt              the tempo: the editor's grid, the shaders' \"beat\", \"bpm\", \"beatsPerBar\"\n"
+    "  overlays.txt           when the credits show and the vignette settles\n";
 
 bool isHelp(const char* word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
 
@@ -51,6 +54,14 @@ const KnownArgument* wholeArgument(const char* word) {
         if (kKnownArguments[i].match == ArgumentMatch::Whole && std::strcmp(kKnownArguments[i].name, word) == 0)
             return &kKnownArguments[i];
     return nullptr;
+}
+
+int valueCount(const KnownArgument* known) {
+    if (!known->value) return 0;
+    int words = 1;
+    for (const char* c = known->value; *c; ++c)
+        if (*c == ' ') ++words;
+    return words;
 }
 
 bool holdsInsideArgument(const char* word) {
@@ -69,7 +80,8 @@ ArgumentCheck checkArguments(int argc, const char* const* argv) {
         const char* word = argv[i];
         if (const KnownArgument* known = wholeArgument(word)) {
             help = help || isHelp(word);
-            if (known->value && i + 1 < argc) ++i;  // its value, whatever it holds
+            // Its values, whatever they hold: one a word of the usage's name for them.
+            for (int n = valueCount(known); n > 0 && i + 1 < argc; --n) ++i;
             continue;
         }
         if (holdsInsideArgument(word)) continue;
@@ -82,7 +94,7 @@ ArgumentCheck checkArguments(int argc, const char* const* argv) {
 std::string usageText() {
     std::string text = std::string("usage: ") + kProgram + " [-editor] [-loop]\n" + "       " + kProgram +
                        " -capture FILE [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]\n" + "       " + kProgram +
-                       " -tempo\n\n" +
+                       " -tempo\n" + "       " + kProgram + " -new DIR MUSIC\n\n" +
                        "Plays music.mp3 full-screen with the keyframed point cloud; with -editor, the same inside the "
                        "keyframe editor.\n\nArguments:\n";
     for (size_t i = 0; i < kKnownArgumentCount; ++i) {

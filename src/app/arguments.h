@@ -11,8 +11,9 @@
 //   Inside  anywhere on the line, also inside a longer word, in exactly these
 //           letters: "-editor" and "-loop", as the modes have always been
 //           found (command_line.h); an argument holding one is never refused;
-//   Whole   an argument of exactly this name; the next argument is its value
-//           whatever it holds (a file named "-x.mp4" is only a name).
+//   Whole   an argument of exactly this name; the next arguments are its
+//           values whatever they hold (a file named "-x.mp4" is only a
+//           name), one for each word of `value` ("DIR MUSIC": two).
 // What an option's value must look like is for its own reader to say
 // (capture_options.h). Pure functions, any thread; answerCommandLine writes
 // to standard output or error.

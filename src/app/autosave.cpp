@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "editor/script_commands.h"
 #include "playback/playback_clock.h"
 #include "timeline/file_replace.h"
 #include "timeline/pending_values.h"
 #include "timeline/script_file.h"
+#include "timeline/stale_work.h"
 
 namespace {
 const char* const kAutosaveFile = "script.autosave.txt";
@@ -33,10 +35,23 @@ std::string recoveredAutosaveName(std::time_t when, int pid) {
     return name;
 }
 
+namespace {
+// The player and -capture draw script.txt: with the list unsaved, the user
+// learns where the work is.
+void sayWhereTheWorkIs(const std::string& holder) {
+    if (!listDiffersFromScript()) return;
+    std::fprintf(stderr, "%s\n", unsavedWorkLine(holder).c_str());
+}
+}  // namespace
+
 void saveAutosave() {
     if (!playbackClock.editorMode) return;
     std::string why;
-    if (writeAutosave(&why) == 0) return;
+    if (writeAutosave(&why) == 0) {
+        sayWhereTheWorkIs(kAutosaveFile);
+        std::fflush(stderr);
+        return;
+    }
     // Written before anything is said: a terminal gone must not cost the edits.
     const std::string recovered = recoveredAutosaveName(std::time(nullptr), (int)getpid());
     std::string recoveredWhy;
@@ -44,6 +59,7 @@ void saveAutosave() {
     sayScriptFileFailure("save", kAutosaveFile, why);
     if (kept) {
         std::fprintf(stderr, "script: the keyframes were saved to \"%s\" instead\n", recovered.c_str());
+        sayWhereTheWorkIs(recovered);
     } else {
         sayScriptFileFailure("save", recovered.c_str(), recoveredWhy);
     }

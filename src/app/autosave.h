@@ -13,7 +13,8 @@
 // refused (a file this user may not write, a folder gone), the list goes to
 // "script.autosave.recovered-<date>-<time>-<pid>.txt" beside it, written the
 // same way, and standard error names that file; the edits are never dropped
-// silently. It touches neither the window nor GL, so it also runs when the
+// silently. Either way, when the list differs from "script.txt" (what the
+// player and -capture draw), one more line says which file holds the work. It touches neither the window nor GL, so it also runs when the
 // display connection breaks. Main thread.
 #pragma once
 #include <ctime>

@@ -1,7 +1,8 @@
 // particle-demo: plays "music.mp3" with the keyframed point cloud, or, with
 // "-editor", runs the keyframe editor around it; both always exit with status
-// 0. "-capture FILE" writes the demonstration to a video file instead, and
-// "-tempo" prints the music's detected tempo. "--help" prints the usage; an
+// 0. "-capture FILE" writes the demonstration to a video file instead,
+// "-tempo" prints the music's detected tempo, and "-new DIR MUSIC" makes a
+// new piece for the user's music. "--help" prints the usage; an
 // unknown argument is refused with status 2.
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "app/autosave.h"
 #include "capture/capture.h"
 #include "app/main_loop.h"
+#include "app/new_piece.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "app/tempo_mode.h"
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
     if (lineStatus >= 0) return lineStatus;
     // "-capture FILE" renders a video file instead of playing (capture.h);
     // without it the line goes to the player untouched.
+    // "-new DIR MUSIC" makes a piece of the user's own and exits.
+    int newStatus = newPieceMain(argc, argv);
+    if (newStatus >= 0) return newStatus;
     int captureStatus = captureMain(argc, argv);
     if (captureStatus >= 0) return captureStatus;
     int tempoStatus = tempoMain(argc, argv);

@@ -17,6 +17,8 @@
 #include "gpu/texture_manager.h"
 #include "platform/window.h"
 #include "scene/particle_cloud.h"
+#include "scene/piece_timing.h"
+#include "timeline/stale_work.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -71,6 +73,9 @@ int startUp(int argc, const char* const* argv) {
     playbackClock.musicLength = musicLengthSeconds();
     appendDefaultKeyframes((float)playbackClock.musicLength);
     loadStartupScript(playbackClock.editorMode);
+    // The editor's Track Window says what is wrong in the tempo file itself.
+    loadPieceTiming(playbackClock.musicLength, !playbackClock.editorMode);
+    if (!playbackClock.editorMode) sayStaleWork("player");
     if (playbackClock.editorMode) playbackClock.loopMode = true;
     if (playbackClock.editorMode) claimAutosave();
     return 0;

@@ -9,7 +9,9 @@
 #include "platform/audio_stream.h"
 #include "platform/window.h"
 #include "scene/particle_cloud.h"
+#include "scene/piece_timing.h"
 #include "timeline/script_file.h"
+#include "timeline/stale_work.h"
 #include "timeline/timeline.h"
 
 int readCaptureMusicLength(const char* path, double* length, char* error, size_t errorSize) {
@@ -46,6 +48,8 @@ int loadCaptureContent(const CaptureOptions& options, double musicLength, char* 
     playbackClock.loopMode = false;
     appendDefaultKeyframes((float)musicLength);
     loadScriptFile("script.txt");
+    loadPieceTiming(musicLength, true);
+    sayStaleWork("capture");
     return createCaptureTarget(options.width, options.height, error, errorSize);
 }
 

@@ -1,8 +1,10 @@
 // What a capture draws with: the player's content and rules without its
 // window, sound or clock. The music's exact length, scanned as the player
 // scans it; a hidden window for the OpenGL context; the player's loaders and
-// cloud; its two default keyframes and "script.txt"; and the off-screen
-// target of the capture's size (readback_ring.h). MIDI input does not reach a
+// cloud; its two default keyframes and "script.txt" (said on standard error
+// when the editor's autosave holds newer work: stale_work.h); "tempo.txt"
+// and "overlays.txt" (piece_timing.h); and the off-screen target of the
+// capture's size (readback_ring.h). MIDI input does not reach a
 // capture, so the same files always give the same frames.
 //
 // Main thread. 0 / -1 with a message; releaseCaptureContent undoes

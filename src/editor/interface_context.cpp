@@ -4,6 +4,7 @@
 #include <imgui/backends/imgui_impl_opengl2.h>
 
 #include "editor/quality_control.h"
+#include "editor/track_session.h"
 #include "editor/window_placement.h"
 #include "platform/interface_backend.h"
 
@@ -17,6 +18,7 @@ int createInterfaceContext(bool editorMode) {
     // Only an editor run keeps window placement between runs.
     if (!editorMode) ImGui::GetIO().IniFilename = nullptr;
     registerQualitySetting();  // before the first frame reads the settings file
+    registerTrackSession();
     if (!interfaceBackendInit()) {
         ImGui::DestroyContext();
         return -1;

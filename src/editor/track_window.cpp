@@ -5,27 +5,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "playback/music.h"
 #include "playback/playback_clock.h"
 #include "editor/curve_focus.h"
 #include "editor/curve_handles.h"
+#include "editor/fit_music_button.h"
 #include "editor/frame_readout.h"
 #include "editor/kept_drawing.h"
 #include "analysis/music_envelope.h"
 #include "editor/quality_control.h"
 #include "editor/session_controls.h"
+#include "editor/track_credits.h"
 #include "editor/track_detection.h"
 #include "editor/track_edit.h"
 #include "editor/track_markers.h"
 #include "editor/track_paint.h"
 #include "editor/track_snap.h"
+#include "editor/track_session.h"
 #include "editor/track_state.h"
 #include "editor/track_top_row.h"
 #include "editor/track_view.h"
 #include "editor/undo_buttons.h"
 #include "editor/value_fields.h"
 #include "platform/interface_backend.h"
+#include "scene/piece_timing.h"
 #include "timeline/interpolate.h"
 #include "timeline/timeline.h"
 #include "timeline/value_names.h"
@@ -66,6 +71,7 @@ void startOnce() {
     started = true;
     loadValueNames("value-names.txt");
     loadTrackTempo();
+    resumeTrackSession();
     envelope.start("music.mp3");
 }
 
@@ -79,11 +85,14 @@ void drawTopRow() {
     drawDetectedTempo();
     drawKeyframeTimeField();
     drawSessionControls();
-    // The status line, the frame readout and "Quality" at its right end; the
-    // readout keeps the room of its widest text, so "Quality" stays put.
+    // The status line, then "Fit to music", the frame readout and "Quality"
+    // at its right end; the readout keeps the room of its widest text, so
+    // "Quality" stays put.
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float readoutWidth = ImGui::CalcTextSize(kWidestFrameReadout).x + spacing;
-    drawTrackStatusLine(readoutWidth + qualityControlWidth());
+    drawTrackStatusLine(fitToMusicWidth() + readoutWidth + qualityControlWidth());
+    drawFitToMusic();
+    ImGui::SameLine();
     const float readoutX = ImGui::GetCursorPosX();
     char readout[64];
     formatFrameReadout(lastFrameReport(), readout, sizeof readout);
@@ -108,13 +117,15 @@ RulerDrag rulerPressAt(const TrackArea& ruler) {
 
 void rulerTooltip(const TrackArea& ruler) {
     const double seconds = pointerTime(ruler);
+    const std::string credits = creditsShownAt(pieceTiming.overlays, seconds);
+    const char* creditLine = credits.empty() ? "" : "\ncredit: ";
     if (!hasTempo(track.tempo)) {
-        ImGui::SetTooltip("%.2f s", seconds);
+        ImGui::SetTooltip("%.2f s%s%s", seconds, creditLine, credits.c_str());
         return;
     }
     char barBeat[64];
     formatBarBeat(track.tempo, seconds, true, barBeat, sizeof barBeat);
-    ImGui::SetTooltip("%.2f s   %s", seconds, barBeat);
+    ImGui::SetTooltip("%.2f s   %s%s%s", seconds, barBeat, creditLine, credits.c_str());
 }
 
 void drawRuler(ImDrawList* draw, const TrackArea& ruler) {
@@ -137,6 +148,7 @@ void drawRuler(ImDrawList* draw, const TrackArea& ruler) {
     if (ImGui::IsItemHovered()) rulerTooltip(ruler);
     paintRuler(draw, ruler, track.view, track.tempo);
     paintLoopBand(draw, ruler, track.view, track.loop);
+    paintCreditSpans(draw, ruler, track.view, pieceTiming.overlays);
 }
 
 // The curve nearest the pointer within reach, or -1.
@@ -308,6 +320,8 @@ void drawTrackWindow() {
     paintPlayhead(draw, ruler.min.y, body.max.y, body, track.view, playbackClock.currentTime);
     drawLegend(ImVec2(origin.x, y), width);
     ImGui::End();
+    // The shaders beat on the tempo as set here, from the next frame on.
+    pieceTiming.tempo = track.tempo;
 }
 
 bool trackWaveformFinished() { return envelope.finished(); }

@@ -3,9 +3,10 @@
 //
 // From top to bottom: the top row (Undo and Redo, "Follow", "Snap", "Loop",
 // the tempo's fields and "Tap", the selected keyframe's typed time, the last
-// message; track_top_row.h); a ruler in bars and beats with a tempo, else in
-// seconds (click or drag: the music jumps there; the loop's band, whose edges
-// drag); the keyframe markers (track_markers.h: clicks select, drags move the
+// message, "Fit to music" (fit_music_button.h); track_top_row.h); a ruler
+// in bars and beats with a tempo, else in seconds (click or drag: the music
+// jumps there; the loop's band, whose edges drag; the credits' spans,
+// track_credits.h); the keyframe markers (track_markers.h: clicks select, drags move the
 // selection); the music's waveform with the tempo's grid and the 18
 // interpolated values as curves over it (double click: a keyframe there with
 // the curves' values, or the one within 0.01 s selected; a left drag: a box
@@ -23,9 +24,11 @@
 // bounded number of vertices (track_paint.h).
 //
 // The first call reads the value names ("value-names.txt") and the tempo
-// ("tempo.txt"), and starts the waveform's decoding on its own thread
-// (music_envelope.h); the window shows the track without it until it is
-// ready. Main thread, inside an interface frame.
+// ("tempo.txt"), resumes the session kept in "imgui.ini" (track_session.h),
+// and starts the waveform's decoding on its own thread (music_envelope.h);
+// the window shows the track without it until it is ready. Every call ends
+// by handing the tempo as set to the shaders (piece_timing.h). Main thread,
+// inside an interface frame.
 #pragma once
 
 void drawTrackWindow();

@@ -3,7 +3,7 @@
 // Two frames with equal inputs draw the same pixels, so a frame whose inputs
 // match the last one drawn can be shown again instead of drawn. The record
 // holds the time both ways the renderer reads it, the 18 values interpolated
-// at that time, the client size (player frames fill it; editor frames copy
+// at that time, the tempo the shaders beat on (the editor's can change), the client size (player frames fill it; editor frames copy
 // 1200 x 675 of it, undefined where the window is smaller), the mode, and the
 // generation of the loaded shaders and textures. Equality is bit for bit.
 // Main thread (it reads the clock, the window size and the keyframe list).
@@ -14,6 +14,8 @@ struct FrameInputs {
     float t;           // the time renderFrame receives
     double clock;      // playbackClock.currentTime, which the credits read
     float values[18];  // interpolateValues at t
+    double bpm, offset;  // pieceTiming.tempo
+    int beatsPerBar;
     int width, height; // the client area
     bool editor;
     uint64_t resources;  // gpuResourceGeneration()

@@ -9,7 +9,9 @@
 #include "scene/draft_light.h"
 #include "scene/frame_values.h"
 #include "scene/particle_cloud.h"
+#include "scene/piece_timing.h"
 #include "timeline/interpolate.h"
+#include "timeline/shader_tempo.h"
 
 // Editor mode draws into, and copies, this lower-left area.
 enum : int { kEditorFrameWidth = 1200, kEditorFrameHeight = 675 };
@@ -27,6 +29,8 @@ static GLuint texture(const char* name, char* scratch) {
     return object;
 }
 
+static void setTimeUniforms(GLuint program, float t);
+
 void setCloudUniforms(GLuint program, float t) {
     float values[18];
     interpolateValues(t, values);
@@ -35,7 +39,17 @@ void setCloudUniforms(GLuint program, float t) {
     ep::glUniformMatrix4fv(ep::glGetUniformLocation(program, "r"), 1, GL_FALSE, matrix);
     overwriteMatrixR(values, matrix);
     ep::glUniformMatrix4fv(ep::glGetUniformLocation(program, "R"), 1, GL_FALSE, matrix);
+    setTimeUniforms(program, t);
+}
+
+// The time and the piece's tempo, for the cloud's program and the overlays'
+// alike; a program that does not declare one gets -1 for it, and nothing.
+static void setTimeUniforms(GLuint program, float t) {
     ep::glUniform1f(ep::glGetUniformLocation(program, "time"), t);
+    const ShaderTempo tempo = shaderTempo(pieceTiming.tempo, t);
+    ep::glUniform1f(ep::glGetUniformLocation(program, "beat"), tempo.beat);
+    ep::glUniform1f(ep::glGetUniformLocation(program, "bpm"), tempo.bpm);
+    ep::glUniform1f(ep::glGetUniformLocation(program, "beatsPerBar"), tempo.beatsPerBar);
 }
 
 // Corners top-left, top-right, bottom-right, bottom-left, each as texture
@@ -132,16 +146,19 @@ static void drawFrame(float t, const CloudDraw& cloud) {
     }
 
     // The overlays, drafts included, with the piece's own program.
-    ep::glUseProgram(program("SimpleTexture.gprg", scratch));
+    const GLuint overlayProgram = program("SimpleTexture.gprg", scratch);
+    ep::glUseProgram(overlayProgram);
+    setTimeUniforms(overlayProgram, t);
     // Vignette: the frame times the overlay's colour.
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
     glBindTexture(GL_TEXTURE_2D, texture("vignette.png", scratch));
-    overlayQuad(-1.0f, 1.0f, 1.0f, -1.0f, vignetteLevel(t));
+    overlayQuad(-1.0f, 1.0f, 1.0f, -1.0f, vignetteLevel(t, vignetteFade(pieceTiming.overlays)));
 
-    // Credits are added; between 163 and 165 s both show, the first one first.
+    // Credits are added, at the piece's times (shipped: 160 and 163 s, so
+    // that between 163 and 165 s both show, the first one first).
     glBlendFunc(GL_ONE, GL_ONE);
-    drawCredit(t64, 160.0, -0.25f, -0.15f, "code.png", scratch);
-    drawCredit(t64, 163.0, 0.15f, -0.4f, "music.png", scratch);
+    drawCredit(t64, pieceTiming.overlays.codeCredit, -0.25f, -0.15f, "code.png", scratch);
+    drawCredit(t64, pieceTiming.overlays.musicCredit, 0.15f, -0.4f, "music.png", scratch);
 
     if (inTarget) {
         endDraftTarget();

@@ -2,8 +2,10 @@
 //
 // renderFrame clears to a dark brown, draws the whole particle cloud with
 // "main.gprg" (its uniforms "r", "R" and "time" carry the 18 keyframe values
-// interpolated at t), multiplies the frame by "vignette.png", and adds the two
-// credits "code.png" (160 to 165 s) and "music.png" (163 to 168 s). In editor
+// interpolated at t; "beat", "bpm" and "beatsPerBar" the piece's tempo),
+// multiplies the frame by "vignette.png", and adds the two credits
+// "code.png" and "music.png", each for 5 s, at the piece's times and fade
+// (piece_timing.h; shipped: 160 and 163 s, max(0.5, 17 - t / 10)). In editor
 // mode it draws into the lower-left 1200 x 675 pixels and copies them into the
 // texture "renderTarget" for the preview window.
 //
@@ -30,6 +32,8 @@ void renderFrame(float t);
 void renderDraftFrame(float t, int steps);
 
 // The cloud program's uniforms at t: "r" and "R" from the 18 values
-// interpolated there, and "time". `program` must be current. renderFrame
+// interpolated there, "time", and the piece's tempo at t as "beat", "bpm"
+// and "beatsPerBar" (shader_tempo.h); the overlays' program gets "time" and
+// the tempo's three as well. `program` must be current. renderFrame
 // uses it, and so do the benchmarks, so both sides fill them alike.
 void setCloudUniforms(unsigned program, float t);

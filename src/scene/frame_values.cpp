@@ -24,9 +24,9 @@ void overwriteMatrixR(const float values[18], float matrix[16]) {
     matrix[3] = values[8];
 }
 
-float vignetteLevel(float t) {
-    float tenth = t / 10.0f;
-    float level = 17.0f - tenth;
+float vignetteLevel(float t, const VignetteFade& fade) {
+    float tenth = t / fade.divisor;
+    float level = fade.start - tenth;
     return level > 0.5f ? level : 0.5f;
 }
 

@@ -3,6 +3,7 @@
 // Pure functions in exact 32-bit steps (64-bit where the credits say so);
 // no GL. Callers: renderFrame and the tests. Any thread.
 #pragma once
+#include "timeline/overlays_file.h"
 
 // Element 0 of "r" and "R" carries no keyframe value; it is always this, and
 // shaders must not rely on it.
@@ -14,9 +15,10 @@ void fillMatrixR(const float values[18], float matrix[16]);
 // Turns a filled "r" into "R": elements 1 to 3 become values 6 to 8.
 void overwriteMatrixR(const float values[18], float matrix[16]);
 
-// The vignette's grey level at t32: max(0.5, 17 - t32 / 10). Levels above 1
-// are passed on as they are.
-float vignetteLevel(float t);
+// The vignette's grey level at t32: max(0.5, start - t32 / divisor), the
+// shipped fade being max(0.5, 17 - t32 / 10). Levels above 1 are passed on
+// as they are.
+float vignetteLevel(float t, const VignetteFade& fade);
 
 // One credit at time t64: the quad's edges in normalised device coordinates
 // and its grey level. False (quad untouched) outside the open interval

@@ -29,6 +29,9 @@ TEST(Arguments, UnknownOnesAreRefusedAndTheModesFoundAnywhereAreNot) {
         {{"-capture", "-weird name.mp4"}, ArgumentVerdict::Run, ""},  // an option's value is only a name
         {{"-capture", "--help"}, ArgumentVerdict::Run, ""},
         {{"-fps"}, ArgumentVerdict::Run, ""},  // a missing value is its reader's to tell
+        {{"-new", "my-piece", "song.flac"}, ArgumentVerdict::Run, ""},  // two values
+        {{"-new", "-odd dir", "-odd song.wav"}, ArgumentVerdict::Run, ""},
+        {{"-new", "my-piece", "song.flac", "extra"}, ArgumentVerdict::Unknown, "extra"},
         {{"--help"}, ArgumentVerdict::Help, ""},
         {{"-h"}, ArgumentVerdict::Help, ""},
         {{"-editr", "--help"}, ArgumentVerdict::Help, ""},  // asking for help wins
@@ -53,7 +56,8 @@ TEST(Arguments, TheUsageShowsEveryKnownArgumentTheKeysAndTheFiles) {
         EXPECT_NE(usage.find(shown), std::string::npos) << a.name;
         EXPECT_NE(usage.find(a.help), std::string::npos) << a.name;
     }
-    for (const char* part : {"Keys:", "Escape", "Ctrl+S", "Files", "script.autosave.txt", "imgui.ini"})
+    for (const char* part : {"Keys:", "Escape", "Ctrl+S", "Files", "script.autosave.txt", "imgui.ini", "tempo.txt",
+                             "overlays.txt", "-new DIR MUSIC\n"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 

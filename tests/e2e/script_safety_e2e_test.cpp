@@ -134,7 +134,13 @@ TEST(DamagedAutosave, ToldAtStartUpAndKeptAsTheBackup) {
             EXPECT_EQ(occurrences(errors, "\"script.autosave.txt\" " + std::string(c.told)), 1)
                 << c.name << ": the message names the file\n" << errors;
         } else {
-            EXPECT_EQ(occurrences(errors, "script.autosave.txt"), 0) << c.name << "\n" << errors;
+            // Nothing told of the file at start-up; at the end, its keyframes
+            // differing from script.txt, one line says the work is there.
+            EXPECT_EQ(occurrences(errors, "script.autosave.txt"), 1) << c.name << "\n" << errors;
+            EXPECT_EQ(occurrences(errors, "editor: the keyframes differ from script.txt; the work is in "
+                                          "script.autosave.txt"),
+                      1)
+                << c.name << "\n" << errors;
         }
         if (c.saveSays) {
             EXPECT_EQ(occurrences(errors, "could not save \"script.autosave.txt\": " + std::string(c.saveSays)), 1)

@@ -35,6 +35,7 @@ void clockOnly(FrameInputs* in) { in->clock = 12.500000001; }  // the credits re
 void oneValue(FrameInputs* in) { in->values[14] = 0.51f; }
 void resized(FrameInputs* in) { in->height = 700; }
 void reloaded(FrameInputs* in) { in->resources = 4; }
+void retimed(FrameInputs* in) { in->bpm = 96.0; }  // the tempo set in the Track Window: the shaders' beat
 
 // What was timed: a software renderer's full frame (1.25 s to draw, 15 ms
 // besides: a draft aims at 6 % of the full draw, 75 ms, which leaves 60 ms
@@ -71,6 +72,7 @@ const Case kCases[] = {
     {"editor, window resized", editorInputs, true, F, false, kSlow, resized, Auto, false, false, FrameDraw::Full, F},
     {"editor, a shader or texture replaced", editorInputs, true, F, false, kSlow, reloaded, Auto, false, false,
      FrameDraw::Full, F},
+    {"editor, the tempo changed", editorInputs, true, F, false, kSlow, retimed, Auto, false, false, FrameDraw::Full, F},
     {"player paused with its frame kept", playerInputs, true, F, true, kSlow, unchanged, Full, false, false,
      FrameDraw::Reuse, F},
     {"player with no copy kept (playing)", playerInputs, true, F, false, kSlow, unchanged, Full, true, false,

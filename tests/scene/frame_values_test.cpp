@@ -42,7 +42,36 @@ TEST(FrameVignette, LevelFallsFrom17AndSettlesAtHalf) {
         {0.0f, 17.0f},   {100.0f, 7.0f}, {160.0f, 1.0f}, {164.0f, 17.0f - 16.4f},
         {165.0f, 0.5f},  {170.0f, 0.5f}, {1000.0f, 0.5f},
     };
-    for (const auto& c : cases) EXPECT_EQ(vignetteLevel(c.t), c.level) << "t = " << c.t;
+    const VignetteFade shipped = vignetteFade(Overlays());
+    for (const auto& c : cases) EXPECT_EQ(vignetteLevel(c.t, shipped), c.level) << "t = " << c.t;
+}
+
+// Without an overlays.txt the fade is the one the renderer always drew, to
+// the bit: the same two 32-bit operations on every time of a piece.
+TEST(FrameVignette, ShippedFadeIsMaxOfHalfAnd17LessATenthBitForBit) {
+    const VignetteFade shipped = vignetteFade(Overlays());
+    EXPECT_EQ(shipped.start, 17.0f);
+    EXPECT_EQ(shipped.divisor, 10.0f);
+    for (float t = 0.0f; t < 200.0f; t = std::nextafter(t + 0.0007f, 1e9f)) {
+        const float tenth = t / 10.0f;
+        const float level = 17.0f - tenth;
+        ASSERT_EQ(vignetteLevel(t, shipped), level > 0.5f ? level : 0.5f) << "t = " << t;
+    }
+}
+
+TEST(FrameVignette, APiecesOwnFadeSettlesAtItsTime) {
+    Overlays own;
+    own.vignetteStart = 9.0;
+    own.vignetteSettled = 34.0;  // 8.5 levels over 34 s: a quarter level a second
+    const VignetteFade fade = vignetteFade(own);
+    const struct {
+        float t;
+        float level;
+    } cases[] = {{0.0f, 9.0f}, {4.0f, 8.0f}, {32.0f, 1.0f}, {34.0f, 0.5f}, {60.0f, 0.5f}};
+    for (const auto& c : cases) EXPECT_EQ(vignetteLevel(c.t, fade), c.level) << "t = " << c.t;
+    Overlays none;
+    none.vignetteStart = 0.5;  // no fade at all
+    for (float t : {0.0f, 1.0f, 100.0f}) EXPECT_EQ(vignetteLevel(t, vignetteFade(none)), 0.5f) << "t = " << t;
 }
 
 struct CreditCase {
