@@ -22,6 +22,8 @@ int joinCaptureParts(const CaptureOptions& options, int frames) {
     VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
     settings.audioStartSeconds = options.fromSeconds;
     settings.partsList = options.joinList;
+    settings.lossless = options.lossless;
+    settings.seconds = (double)frames / (double)options.fps;
     static VideoPipe pipe;
     if (openVideoPipe(&pipe, settings, error, sizeof error) != 0) {
         std::fprintf(stderr, "capture: %s\n", error);

@@ -92,9 +92,13 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
             read.frameCountOnly = true;
             continue;
         }
+        if (!std::strcmp(word, "-no-sound")) {
+            read.withSound = false;
+            continue;
+        }
         bool option = !std::strcmp(word, "-capture") || !std::strcmp(word, "-fps") || !std::strcmp(word, "-size") ||
                       !std::strcmp(word, "-from") || !std::strcmp(word, "-to") || !std::strcmp(word, "-frames") ||
-                      !std::strcmp(word, "-join");
+                      !std::strcmp(word, "-join") || !std::strcmp(word, "-lossless-copy");
         if (!option) {
             rest.push_back(word);
             continue;
@@ -135,6 +139,13 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
                 return -1;
             }
             read.joinList = value;
+        } else if (!std::strcmp(word, "-lossless-copy")) {
+            if (value.empty() || value.back() == '/') {
+                reportError(error, errorSize, "-lossless-copy needs a file name, not \"%s\"\n" kCaptureUsage,
+                            value.c_str());
+                return -1;
+            }
+            read.losslessCopy = value;
         } else if (!readSize(value, &read.width, &read.height)) {
             reportError(error, errorSize, "-size takes WIDTHxHEIGHT, even numbers from 16 to 8192, not \"%s\"",
                         value.c_str());
@@ -145,9 +156,17 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
         reportError(error, errorSize, "-to (%g s) must come after -from (%g s)", read.toSeconds, read.fromSeconds);
         return -1;
     }
-    if (!read.joinList.empty() && (read.lossless || read.lastFrame >= 0)) {
+    const char* notWithJoin = read.lastFrame >= 0 ? "-frames"
+                              : !read.withSound          ? "-no-sound"
+                              : !read.losslessCopy.empty() ? "-lossless-copy"
+                                                           : nullptr;
+    if (!read.joinList.empty() && notWithJoin) {
         reportError(error, errorSize, "-join makes the whole video from its parts: %s does not go with it",
-                    read.lossless ? "-lossless" : "-frames");
+                    notWithJoin);
+        return -1;
+    }
+    if (read.lossless && !read.losslessCopy.empty()) {
+        reportError(error, errorSize, "-lossless writes the lossless frames alone: -lossless-copy does not go with it");
         return -1;
     }
     CommandLineModes modes = readCommandLine(joinCommandLine((int)rest.size(), rest.data()));

@@ -17,6 +17,8 @@ const InputFile kInputFiles[] = {
     {"music.mp3", "the music"},
     {"script.txt", "the script"},
     {"script.autosave.txt", "the editor's autosave"},
+    {"tempo.txt", "the tempo file"},
+    {"overlays.txt", "the overlay list"},
 };
 const char* const kInputFolders[] = {"shaders", "textures"};
 

@@ -1,7 +1,7 @@
 // The capture's output, checked before anything is drawn: it must be a file
 // name (not a folder) in a folder that takes new files, and never one of the
-// files the demonstration reads ("music.mp3", the script files, anything
-// under "shaders/" or "textures/"), whether named by its path (however
+// files the demonstration reads ("music.mp3", the script files, "tempo.txt",
+// "overlays.txt", anything under "shaders/" or "textures/"), whether named by its path (however
 // written: "./music.mp3", through a linked folder) or by another name for the
 // same file (a symbolic or hard link).
 //
