@@ -57,8 +57,10 @@ FrameSteps rendererSteps() {
 int runCapture(const CaptureOptions& options) {
     installCaptureSignalHandlers();
     static ErrorText error;
-    // A join draws nothing; anything else is refused at once without the keyframes.
-    if (options.joinList.empty() && checkCaptureScript(error, sizeof error) != 0) return fail(error);
+    // A join or a sound track draws nothing; anything else is refused at once
+    // without the keyframes.
+    const bool draws = options.joinList.empty() && !options.soundOnly;
+    if (draws && checkCaptureScript(error, sizeof error) != 0) return fail(error);
     double musicLength = 0.0;
     if (readCaptureMusicLength("music.mp3", &musicLength, error, sizeof error) != 0) return fail(error);
     if (options.fromSeconds >= musicLength) {
@@ -78,6 +80,7 @@ int runCapture(const CaptureOptions& options) {
         return 0;
     }
     if (!options.joinList.empty()) return joinCaptureParts(options, total);
+    if (options.soundOnly) return makeCaptureSound(options, total);
     // ffmpeg first: a missing program or an output folder that takes no
     // file is told before the long start-up. It waits for the first frame.
     VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};

@@ -96,9 +96,14 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
             read.withSound = false;
             continue;
         }
+        if (!std::strcmp(word, "-sound-only")) {
+            read.soundOnly = true;
+            continue;
+        }
         bool option = !std::strcmp(word, "-capture") || !std::strcmp(word, "-fps") || !std::strcmp(word, "-size") ||
                       !std::strcmp(word, "-from") || !std::strcmp(word, "-to") || !std::strcmp(word, "-frames") ||
-                      !std::strcmp(word, "-join") || !std::strcmp(word, "-lossless-copy");
+                      !std::strcmp(word, "-join") || !std::strcmp(word, "-lossless-copy") ||
+                      !std::strcmp(word, "-join-sound");
         if (!option) {
             rest.push_back(word);
             continue;
@@ -146,6 +151,12 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
                 return -1;
             }
             read.losslessCopy = value;
+        } else if (!std::strcmp(word, "-join-sound")) {
+            if (value.empty()) {
+                reportError(error, errorSize, "-join-sound needs the name of a sound track\n" kCaptureUsage);
+                return -1;
+            }
+            read.joinSound = value;
         } else if (!readSize(value, &read.width, &read.height)) {
             reportError(error, errorSize, "-size takes WIDTHxHEIGHT, even numbers from 16 to 8192, not \"%s\"",
                         value.c_str());
@@ -163,6 +174,19 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
     if (!read.joinList.empty() && notWithJoin) {
         reportError(error, errorSize, "-join makes the whole video from its parts: %s does not go with it",
                     notWithJoin);
+        return -1;
+    }
+    const char* notWithSoundOnly = read.lossless                 ? "-lossless"
+                                   : read.lastFrame >= 0         ? "-frames"
+                                   : !read.losslessCopy.empty()  ? "-lossless-copy"
+                                   : !read.joinList.empty()      ? "-join"
+                                                                 : nullptr;
+    if (read.soundOnly && notWithSoundOnly) {
+        reportError(error, errorSize, "-sound-only draws nothing: %s does not go with it", notWithSoundOnly);
+        return -1;
+    }
+    if (!read.joinSound.empty() && (read.joinList.empty() || read.lossless)) {
+        reportError(error, errorSize, "-join-sound is the sound track of a -join into an MP4");
         return -1;
     }
     if (read.lossless && !read.losslessCopy.empty()) {

@@ -8,11 +8,14 @@
 // 0, each still at its time in the whole stretch); "-no-sound" writes the
 // video without its sound track, a part to be joined; "-lossless-copy COPY"
 // also writes the frames losslessly to COPY (FFV1 in Matroska, no sound);
-// "-lossless" writes them losslessly alone instead of the MP4; "-join LIST"
-// draws nothing and copies the parts named in LIST (an ffmpeg concat list)
-// one after another into FILE, with the music encoded once over the whole
-// length (with "-lossless": lossless parts into a lossless FILE);
-// "-frame-count" prints how many frames the capture would draw and exits.
+// "-lossless" writes them losslessly alone instead of the MP4; "-sound-only"
+// draws nothing and writes the stretch's sound track alone (AAC in an MP4),
+// as long as its video; "-join LIST" draws nothing and copies the parts named
+// in LIST (an ffmpeg concat list) one after another into FILE with the music
+// encoded once over the whole length, or with the sound track made apart
+// ("-join-sound SOUND", copied as it is); with "-lossless", lossless parts
+// into a lossless FILE. "-frame-count" prints how many frames the capture
+// would draw and exits.
 //
 // These are read before the modes are looked for: each option must be a
 // whole argument, and the argument after it is its value whatever it holds,
@@ -42,7 +45,9 @@ struct CaptureOptions {
     bool withSound = true;     // false with "-no-sound"
     std::string losslessCopy = "";  // "-lossless-copy": the frames also go there, losslessly
     bool frameCountOnly = false;  // "-frame-count"
+    bool soundOnly = false;       // "-sound-only"
     std::string joinList = "";  // "-join": the parts to join instead of drawing
+    std::string joinSound = "";  // "-join-sound": their sound track, made apart
 };
 
 enum { kDefaultCaptureFps = 60, kDefaultCaptureWidth = 1920, kDefaultCaptureHeight = 1080 };
@@ -53,4 +58,5 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
 
 #define kCaptureUsage                                                                                        \
     "usage: particle-demo -capture FILE.mp4 [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]\n"             \
-    "       [-frames FIRST-LAST] [-no-sound] [-lossless-copy COPY.mkv] [-lossless] [-join LIST] [-frame-count]"
+    "       [-frames FIRST-LAST] [-no-sound] [-lossless-copy COPY.mkv] [-lossless] [-sound-only]\n"                  \
+    "       [-join LIST [-join-sound SOUND.m4a]] [-frame-count]"

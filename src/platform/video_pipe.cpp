@@ -45,16 +45,15 @@ const std::vector<std::string> kLosslessVideo = {"-c:v", "ffv1", "-level", "3", 
 // video's length is known, the sound is cut to it exactly: then a video made
 // from frames and one joined from parts (where ffmpeg's -shortest lets more
 // sound through) get the very same sound track.
-std::vector<std::string> soundTrack(const char* codec, double seconds) {
+std::vector<std::string> soundTrack(const char* input, const char* codec, double seconds) {
     std::string filter = "apad";
     if (seconds > 0.0) {
         char length[32];
         std::snprintf(length, sizeof length, "%.6f", seconds);
         filter = std::string("apad=whole_dur=") + length + ",atrim=end=" + length;
     }
-    std::vector<std::string> arguments = {"-map", "1:a:0", "-af", filter, "-c:a", codec};
+    std::vector<std::string> arguments = {"-map", std::string(input) + ":a:0", "-af", filter, "-c:a", codec};
     if (std::strcmp(codec, "aac") == 0) append(&arguments, {"-b:a", "192k"});
-    append(&arguments, {"-shortest"});
     return arguments;
 }
 
@@ -62,7 +61,8 @@ std::vector<std::string> soundTrack(const char* codec, double seconds) {
 // it looks like ("pipe:1", "http:..."); the frames come on standard input.
 std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings) {
     const bool joining = !settings.partsList.empty();
-    const bool sound = joining || (settings.withSound && !settings.lossless);
+    const bool soundMadeApart = joining && !settings.lossless && !settings.joinSoundPath.empty();
+    const bool sound = !soundMadeApart && (joining || settings.soundOnly || (settings.withSound && !settings.lossless));
     const bool copy = !joining && !settings.lossless && !settings.losslessCopyPath.empty();
     const std::string output = std::string("file:") + kOutputName;
     std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
@@ -73,13 +73,19 @@ std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings) {
         // the parts, one after another, their packets as they are (without
         // auto_convert the demuxer would put the headers in every key frame)
         append(&arguments, {"-f", "concat", "-safe", "0", "-auto_convert", "0", "-i", "file:" + settings.partsList});
-    } else {
+        if (soundMadeApart) append(&arguments, {"-i", "file:" + settings.joinSoundPath});
+    } else if (!settings.soundOnly) {
         // the frames: raw RGBA, bottom row first
         append(&arguments, {"-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate",
                             std::to_string(settings.fps), "-i", "pipe:0"});
     }
     // the sound track, from the time of the first frame
     if (sound) append(&arguments, {"-ss", audioStart, "-i", "file:" + settings.audioPath});
+    if (settings.soundOnly) {
+        append(&arguments, soundTrack("0", "aac", settings.seconds));
+        append(&arguments, {"-f", "mp4", output});
+        return arguments;
+    }
 
     if (joining) {
         // The coded pictures as they are. The concat demuxer gives each part
@@ -89,10 +95,16 @@ std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings) {
         append(&arguments, {"-map", "0:v:0", "-c:v", "copy"});
         if (settings.lossless) {
             append(&arguments, {"-bsf:v", "setts=ts=round(N/(" + std::to_string(settings.fps) + "*TB))"});
-            append(&arguments, soundTrack("flac", settings.seconds));
+            append(&arguments, soundTrack("1", "flac", settings.seconds));
+            append(&arguments, {"-shortest"});
             append(&arguments, {"-fflags", "+bitexact", "-f", "matroska", output});
         } else {
-            append(&arguments, soundTrack("aac", settings.seconds));
+            if (soundMadeApart) {
+                append(&arguments, {"-map", "1:a:0", "-c:a", "copy"});
+            } else {
+                append(&arguments, soundTrack("1", "aac", settings.seconds));
+                append(&arguments, {"-shortest"});
+            }
             append(&arguments, {"-movflags", "+faststart", "-f", "mp4", output});
         }
         return arguments;
@@ -112,8 +124,8 @@ std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings) {
     }
     append(&arguments, videoEncoderArguments(true));
     if (sound) {
-        append(&arguments, soundTrack("aac", settings.seconds));
-        append(&arguments, {"-movflags", "+faststart"});
+        append(&arguments, soundTrack("1", "aac", settings.seconds));
+        append(&arguments, {"-shortest", "-movflags", "+faststart"});
     }
     append(&arguments, {"-f", "mp4", output});
     if (copy) {

@@ -5,11 +5,14 @@
 //   - the frames can also go, in the same run, to a lossless copy beside the
 //     video (losslessCopyPath: FFV1, an intra-frame lossless codec, in
 //     Matroska), or to such a lossless file alone (lossless);
+//   - the sound track alone (soundOnly), exactly as a video of the given
+//     length carries it, made while the parts are drawn;
 //   - a join (partsList, an ffmpeg concat list) copies the parts' coded
 //     pictures one after another without decoding them and adds the sound
-//     once over the whole length: AAC into an MP4 from H.264 parts, or FLAC
-//     into Matroska from lossless parts (lossless), whose timestamps are then
-//     set to those a one-run lossless video has.
+//     once over the whole length: AAC into an MP4 from H.264 parts (copied
+//     from joinSoundPath when given, the same packets), or FLAC into
+//     Matroska from lossless parts (lossless), whose timestamps are then set
+//     to those a one-run lossless video has.
 // The H.264 encoder is pinned (videoEncoderArguments): a fixed thread count,
 // headers that do not depend on the content (so parts join), and x264's
 // CPU-independent algorithms, so the same frames give the same bytes on any
@@ -59,6 +62,8 @@ struct VideoPipeSettings {
     bool withSound = true;   // false: the frames alone, a part to be joined
     std::string losslessCopyPath = "";  // when set, the frames also go here, losslessly
     std::string partsList = "";  // when set, the parts to join (an ffmpeg concat list); no frames come
+    std::string joinSoundPath = "";  // with partsList: their sound track, made with soundOnly
+    bool soundOnly = false;  // the sound track alone (AAC in MP4); no frames come
 };
 
 struct VideoPipe {
@@ -102,8 +107,8 @@ int closeVideoPipeAside(VideoPipe* pipe, std::string* keptPath, char* error, siz
 // "out.mp4" -> "out.partial.mp4", then "out.partial-2.mp4", ... for attempt
 // 1, 2, ...; a name without an extension gets ".partial" at its end.
 std::string videoPartialPath(const std::string& outputPath, int attempt);
-// True once ffmpeg has ended (for a join, which sends no frames); it is
-// still waited for by closeVideoPipe.
+// True once ffmpeg has ended (for a join or a sound track, which send no
+// frames); it is still waited for by closeVideoPipe.
 bool videoPipeEnded(const VideoPipe* pipe);
 // Stops ffmpeg and removes the temporary files: no output, no message.
 // Closes the input: no thread may be writing to it any more.

@@ -98,6 +98,8 @@ TEST(CaptureOptions, ReadsThePartsOfACapture) {
         // A value is a value: a list may be called "-lossless", a copy "-no-sound".
         {{"-capture", "a.mp4", "-join", "-lossless"}, 0, -1, false, false, true, "", "-lossless"},
         {{"-capture", "a.mp4", "-lossless-copy", "-no-sound"}, 0, -1, false, false, true, "-no-sound", ""},
+        {{"-capture", "a.mp4", "-join", "l.txt", "-join-sound", "s.m4a"}, 0, -1, false, false, true, "", "l.txt"},
+        {{"-capture", "s.m4a", "-sound-only", "-from", "3"}, 0, -1, false, false, true, "", ""},
     };
     for (const Case& c : cases) {
         Parsed parsed = parse(c.words);
@@ -172,6 +174,10 @@ TEST(CaptureOptions, RefusesBadValuesAndTheModes) {
         {{"-capture", "a.mkv", "-lossless", "-lossless-copy", "c.mkv"}, "-lossless-copy does not go with it"},
         {{"-capture", "a.mp4", "-lossless-copy"}, "-lossless-copy needs a value"},
         {{"-capture", "a.mp4", "-lossless-copy", "copies/"}, "-lossless-copy needs a file name"},
+        {{"-capture", "s.m4a", "-sound-only", "-frames", "0-9"}, "-frames does not go with it"},
+        {{"-capture", "s.m4a", "-sound-only", "-join", "l.txt"}, "-join does not go with it"},
+        {{"-capture", "a.mp4", "-join-sound", "s.m4a"}, "-join-sound is the sound track of a -join"},
+        {{"-capture", "a.mkv", "-lossless", "-join", "l.txt", "-join-sound", "s.m4a"}, "-join-sound is the sound"},
     };
     for (const Case& c : cases) {
         Parsed parsed = parse(c.words);

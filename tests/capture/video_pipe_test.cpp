@@ -197,11 +197,12 @@ std::string lastField(const std::string& lines) {
 
 // A capture in parts, at 60 frames a second (times that Matroska's
 // milliseconds cannot hold exactly): each part's frames alone in H.264, and
-// losslessly beside them; the H.264 parts joined by copying their coded
-// pictures with the sound encoded once, the lossless ones into a master.
+// losslessly beside them; the sound track alone; the H.264 parts joined by
+// copying their coded pictures, with that sound track copied or with the
+// sound encoded in the join; the lossless parts joined into a master.
 //   - a part is the same bytes whether or not a lossless copy is made with it;
 //   - the joined video holds the parts' very pictures, at the times of a
-//     one-pipe video of the same frames, with its very sound;
+//     one-pipe video of the same frames, with its very sound either way;
 //   - the master holds the packets of a one-pipe lossless video, times and
 //     all, and the music; the lossless copies hold the frames exactly, upright.
 TEST(VideoPipe, PartsJoinedHoldTheFramesTheirTimesAndOneSoundTrack) {
@@ -251,24 +252,36 @@ TEST(VideoPipe, PartsJoinedHoldTheFramesTheirTimesAndOneSoundTrack) {
 
     s.write("parts.txt", list);
     s.write("master.txt", masterList);
+    auto runWithoutFrames = [&](const VideoPipeSettings& settings) {
+        VideoPipe pipe;
+        ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
+        ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+    };
+    VideoPipeSettings sound = {kSize, kSize, fps, "music.mp3", "sound.m4a"};
+    sound.soundOnly = true;
+    sound.seconds = seconds;
+    runWithoutFrames(sound);
     VideoPipeSettings join = {kSize, kSize, fps, "music.mp3", "joined.mp4"};
     join.partsList = "parts.txt";
     join.seconds = seconds;
-    VideoPipe pipe;
-    ASSERT_EQ(openVideoPipe(&pipe, join, error, sizeof error), 0) << error;
-    ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+    join.joinSoundPath = "sound.m4a";
+    runWithoutFrames(join);
+    join.outputPath = "encoded.mp4";
+    join.joinSoundPath = "";
+    runWithoutFrames(join);
     VideoPipeSettings master = {kSize, kSize, fps, "music.mp3", "master.mkv"};
     master.partsList = "master.txt";
     master.lossless = true;
     master.seconds = seconds;
-    ASSERT_EQ(openVideoPipe(&pipe, master, error, sizeof error), 0) << error;
-    ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+    runWithoutFrames(master);
 
     const std::string times = packetLines("one.mp4", "0:v:0", false, true);
     ASSERT_EQ(std::count(times.begin(), times.end(), '\n'), 9);
     EXPECT_EQ(packetLines("joined.mp4", "0:v:0", false, true), times);
     EXPECT_EQ(lastField(packetLines("joined.mp4", "0:v:0", true)), partPackets);
     EXPECT_EQ(packetLines("joined.mp4", "0:a:0", false), packetLines("one.mp4", "0:a:0", false));
+    EXPECT_EQ(packetLines("encoded.mp4", "0:a:0", false), packetLines("one.mp4", "0:a:0", false));
+    EXPECT_EQ(packetLines("encoded.mp4", "0:v:0", true), packetLines("joined.mp4", "0:v:0", true));
     EXPECT_EQ(packetLines("master.mkv", "0:v:0", true), packetLines("one.mkv", "0:v:0", true));
     EXPECT_EQ(streamField(s.path("master.mkv"), "a:0", "codec_name"), "flac");
 
