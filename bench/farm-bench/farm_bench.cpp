@@ -11,21 +11,24 @@
 //            frames left, one frame's cost with its encoder beside it;
 //            program_start_s is the rest of the one-frame capture, the
 //            program's own start and end;
-//   plain    the same two without huge pages, as a user runs -capture:
-//            frame_s_plain, program_start_s_plain and hugepage_gain, the
-//            plain capture's time per frame over the chunk's;
+//   plain    the stretch's capture as a user runs it, without huge pages,
+//            in turns with the chunk's way (A B B A, so that a load that
+//            changes steadily weighs on both alike): hugepage_gain, the
+//            plain captures' time over the chunk's way's;
 //   local_1  capture-farm --local 1 with `chunks` chunks: what it takes beyond
 //            the frames, per chunk, is chunk_overhead_s (start-ups, encoder
 //            flushes, checks, the runner and its share of the join);
 //            chunk_start_s is a chunk task's own time beyond its frames, of
 //            which program_start_s is the program's and task_wrapper_s the
 //            rest (a display, the checksums, the frame count);
-//   join     the join's parts measured apart: join_frame_s, what copying
-//            the pictures costs per frame (local_1's H.264 parts joined
-//            without sound, once and `repeat` times over); join_sound_s, the
-//            whole piece's sound encoded as the join encodes it; and
-//            join_start_s, what the program's -join of the stretch takes
-//            beyond its frames' and its seconds' shares of those;
+//   join     join_frame_s, what copying the pictures costs per frame
+//            (local_1's H.264 parts joined without sound, once and `repeat`
+//            times over), and join_start_s, what the program's -join of the
+//            stretch (with local_1's sound track) takes beyond its frames';
+//   sound    sound_s, the whole piece's sound track made as a chunk of its
+//            own makes it (-sound-only), beside the chunks: 30 s of it
+//            timed, scaled to the piece's length (its start counted again
+//            with each 30 s: on the high side);
 //   encoder  local_1's frames, decoded once, encoded again as a capture
 //            encodes them, pinned and with x264's own choices of threads and
 //            CPU code paths, in turns: pinning_cost = pinned time over
@@ -33,9 +36,10 @@
 // Figures ("name: value"), times in seconds, and the load average before and
 // after (the machine is shared). For the whole piece at the size and rate
 // given (default the capture's 1920x1080 at 60) on N = 1, 8, 64 machines of
-// this kind, one chunk per machine (--chunks N):
-//     join_s = join_start_s + frames * join_frame_s + join_sound_s
-//     modelled_hours_<N> = (frames / N * frame_s + chunk_start_s + join_s) / 3600
+// this kind, one chunk per machine (--chunks N), the sound on one more:
+//     join_s = join_start_s + frames * join_frame_s
+//     modelled_hours_<N> = (max(frames / N * frame_s + chunk_start_s,
+//                               sound_s + task_wrapper_s) + join_s) / 3600
 // beside ideal_hours_<N> = frames * frame_s / N / 3600, and
 // modelled_overhead_64 = modelled_hours_64 / ideal_hours_64 - 1 (the goal: at
 // most 0.10). The model leaves out the queue's wait and the shared storage's
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
     const std::string size = argc >= 5 ? argv[4] : "1920x1080";
     const int chunks = argc >= 6 ? std::max(1, std::atoi(argv[5])) : 2;
     const int modelFps = argc >= 7 ? std::atoi(argv[6]) : 60;
-    const int repeat = 5;
+    const int repeat = 100;  // copying is cheap: many frames for a clear difference
     const int encodeLoops = 4;
     auto toAfter = [&](double length) {
         char to[32];
@@ -173,10 +177,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double one = timed(with({program, "-capture", "one.mp4"}, stretch), kChunkMalloc);
     const double first = timed(with({program, "-capture", "first.mp4", "-frames", "0-0"}, stretch), kChunkMalloc);
+    const double one = timed(with({program, "-capture", "one.mp4"}, stretch), kChunkMalloc);
     const double onePlain = timed(with({program, "-capture", "plain.mp4"}, stretch));
-    const double firstPlain = timed(with({program, "-capture", "first-plain.mp4", "-frames", "0-0"}, stretch));
+    const double onePlainAgain = timed(with({program, "-capture", "plain2.mp4"}, stretch));
+    const double oneAgain = timed(with({program, "-capture", "one2.mp4"}, stretch), kChunkMalloc);
     const std::string programSetting = "PD_PROGRAM=" + program;
     const double local1 = timed(with({FARM_SCRIPT, "local1.mp4", "--local", "1", "--chunks", std::to_string(chunks),
                                       "--keep"},
@@ -190,18 +195,19 @@ int main(int argc, char** argv) {
     std::string often;
     for (int r = 0; r < repeat; ++r) often += parts;
     std::ofstream(work + "/often.txt") << often;
-    const double joinOnce = timed(with({program, "-capture", "join.mp4", "-join", work + "/parts.txt"}, stretch));
+    const double joinOnce = timed(with({program, "-capture", "join.mp4", "-join", work + "/parts.txt", "-join-sound",
+                                        work + "/sound.m4a"},
+                                       stretch));
     auto copySeconds = [&](const std::string& list) {
         return timed({"ffmpeg", "-v", "error", "-f", "concat", "-safe", "0", "-auto_convert", "0", "-i", list, "-map",
                       "0:v:0", "-c", "copy", "-movflags", "+faststart", "-f", "mp4", "-y", folder + "/copy.mp4"});
     };
     const double copyOnce = copySeconds(work + "/parts.txt");
     const double copyOften = copySeconds(work + "/often.txt");
-    char pieceLength[32];
-    std::snprintf(pieceLength, sizeof pieceLength, "%.6f", musicLength);
-    const double sound = timed({"ffmpeg", "-v", "error", "-i", folder + "/music.mp3", "-map", "0:a:0", "-af",
-                                std::string("apad=whole_dur=") + pieceLength + ",atrim=end=" + pieceLength, "-c:a",
-                                "aac", "-b:a", "192k", "-f", "mp4", "-y", folder + "/sound.mp4"});
+    const double soundSample = std::min(30.0, musicLength - std::atof(from.c_str()) - 1.0);
+    const double soundPart = timed({program, "-capture", "sound.m4a", "-sound-only", "-fps", std::to_string(modelFps),
+                                    "-from", from, "-to", toAfter(soundSample)});
+    const double sound = soundPart * musicLength / soundSample;
     double taskSeconds = 0.0;
     for (int k = 0; k < chunks; ++k) taskSeconds += markerValue(work + "/" + chunkName(k) + ".done", "seconds");
 
@@ -218,34 +224,32 @@ int main(int argc, char** argv) {
         pinned += p;
         unpinned += u;
     }
-    const bool ok = one > 0 && first > 0 && onePlain > 0 && firstPlain > 0 && local1 > 0 && joinOnce > 0 &&
+    const bool ok = soundSample > 0 && soundPart > 0 && one > 0 && oneAgain > 0 && first > 0 && onePlain > 0 && onePlainAgain > 0 && local1 > 0 &&
+                    joinOnce > 0 &&
                     copyOnce > 0 && copyOften > 0 && sound > 0 && taskSeconds > 0 && encoded;
     int removed = 0;
     runCollectingOutput({"rm", "-rf", folder}, "", 2, nullptr, &removed);
     if (!ok) return 1;
 
-    const double frameS = (one - first) / (frames - 1);
-    const double frameSPlain = (onePlain - firstPlain) / (frames - 1);
+    const double frameS = ((one + oneAgain) / 2.0 - first) / (frames - 1);
     const double programStart = first - frameS;
     const double chunkOverhead = (local1 - frames * frameS) / chunks;
     const double chunkStart = taskSeconds / chunks - frames * frameS / chunks;
     const double joinFrame = (copyOften - copyOnce) / ((repeat - 1) * frames);
-    const double joinStart = joinOnce - frames * joinFrame - sound * seconds / musicLength;
+    const double joinStart = joinOnce - frames * joinFrame;
     const double encodedFrames = 2.0 * encodeLoops * frames;
     printFigure("load_before", loadBefore, 2);
     printFigure("frames", frames, 0);
     printFigure("chunks", chunks, 0);
     printFigure("frame_s", frameS, 3);
-    printFigure("frame_s_plain", frameSPlain, 3);
-    printFigure("hugepage_gain", frameSPlain / frameS, 3);
+    printFigure("hugepage_gain", (onePlain + onePlainAgain) / (one + oneAgain), 3);
     printFigure("program_start_s", programStart, 3);
-    printFigure("program_start_s_plain", firstPlain - frameSPlain, 3);
     printFigure("chunk_start_s", chunkStart, 3);
     printFigure("task_wrapper_s", chunkStart - programStart, 3);
     printFigure("chunk_overhead_s", chunkOverhead, 3);
     printFigure("join_frame_s", joinFrame, 5);
-    printFigure("join_sound_s", sound, 3);
     printFigure("join_start_s", joinStart, 3);
+    printFigure("sound_s", sound, 3);
     printFigure("one_process_s", one, 3);
     printFigure("local_1_s", local1, 3);
     printFigure("pinned_encoder_fps", encodedFrames / pinned, 2);
@@ -253,13 +257,13 @@ int main(int argc, char** argv) {
     printFigure("pinning_cost", pinned / unpinned - 1.0, 3);
 
     const int pieceFrames = captureFrameCount(musicLength, modelFps);
-    const double joinS = joinStart + pieceFrames * joinFrame + sound;
+    const double joinS = joinStart + pieceFrames * joinFrame;
     printFigure("model_frames", pieceFrames, 0);
     printFigure("join_s", joinS, 2);
     double modelled64 = 0.0, ideal64 = 0.0;
     for (int machines : {1, 8, 64}) {
         const double ideal = pieceFrames * frameS / machines;
-        const double modelled = ideal + chunkStart + joinS;
+        const double modelled = std::max(ideal + chunkStart, sound + (chunkStart - programStart)) + joinS;
         char name[64];
         std::snprintf(name, sizeof name, "modelled_hours_%d", machines);
         printFigure(name, modelled / 3600.0, 3);
