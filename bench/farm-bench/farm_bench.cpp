@@ -14,32 +14,38 @@
 //   plain    the stretch's capture as a user runs it, without huge pages,
 //            in turns with the chunk's way (A B B A, so that a load that
 //            changes steadily weighs on both alike): hugepage_gain, the
-//            plain captures' time over the chunk's way's;
+//            plain captures' CPU time over the chunk's way's (the processes'
+//            own, which the other users of a shared machine do not change;
+//            hugepage_gain_wall beside it);
 //   local_1  capture-farm --local 1 with `chunks` chunks: what it takes beyond
 //            the frames, per chunk, is chunk_overhead_s (start-ups, encoder
 //            flushes, checks, the runner and its share of the join);
 //            chunk_start_s is a chunk task's own time beyond its frames, of
 //            which program_start_s is the program's and task_wrapper_s the
 //            rest (a display, the checksums, the frame count);
-//   join     join_frame_s, what copying the pictures costs per frame
-//            (local_1's H.264 parts joined without sound, once and `repeat`
-//            times over), and join_start_s, what the program's -join of the
-//            stretch (with local_1's sound track) takes beyond its frames';
+//   join     copying local_1's H.264 parts as the join copies them (no
+//            sound): their list `repeat` times over, against one file of as
+//            many frames, gives join_part_s, what each part costs (ffmpeg
+//            opens and probes every part); that file against one part gives
+//            join_frame_s, what each frame costs; join_start_s is what the
+//            program's -join of the stretch (with local_1's sound track)
+//            takes beyond its parts' and its frames' shares;
 //   sound    sound_s, the whole piece's sound track made as a chunk of its
 //            own makes it (-sound-only), beside the chunks: 30 s of it
 //            timed, scaled to the piece's length (its start counted again
 //            with each 30 s: on the high side);
 //   encoder  local_1's frames, decoded once, encoded again as a capture
 //            encodes them, pinned and with x264's own choices of threads and
-//            CPU code paths, in turns: pinning_cost = pinned time over
-//            unpinned time - 1 (with each one's frames per second).
+//            CPU code paths, in turns: pinning_cost = pinned CPU time over
+//            unpinned CPU time - 1 (with each one's frames per CPU second,
+//            and the same from wall time).
 // Figures ("name: value"), times in seconds, and the load average before and
 // after (the machine is shared). For the whole piece at the size and rate
 // given (default the capture's 1920x1080 at 60) on N = 1, 8, 64 machines of
 // this kind, one chunk per machine (--chunks N), the sound on one more:
-//     join_s = join_start_s + frames * join_frame_s
+//     join_s_<N> = join_start_s + N * join_part_s + frames * join_frame_s
 //     modelled_hours_<N> = (max(frames / N * frame_s + chunk_start_s,
-//                               sound_s + task_wrapper_s) + join_s) / 3600
+//                               sound_s + task_wrapper_s) + join_s_<N>) / 3600
 // beside ideal_hours_<N> = frames * frame_s / N / 3600, and
 // modelled_overhead_64 = modelled_hours_64 / ideal_hours_64 - 1 (the goal: at
 // most 0.10). The model leaves out the queue's wait and the shared storage's
@@ -48,6 +54,7 @@
 // Arguments: [from seconds, default 96] [seconds, default 1] [frames per
 // second, default 10] [WxH, default 1920x1080] [chunks, default 2]
 // [model rate, default 60].
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -73,13 +80,26 @@ std::string folder;
 // As capture-farm runs the program in a chunk.
 const char* const kChunkMalloc = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
 
-// Runs `args` in the scratch folder to its end; its wall seconds, or -1 when
-// it failed (its standard error then goes to ours).
+// CPU seconds of the children waited for so far (and theirs).
+double childrenCpuSeconds() {
+    rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (double)usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + (double)usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+double lastCpuSeconds = 0.0;  // of the last timed run
+
+// Runs `args` in the scratch folder to its end; its wall seconds (its CPU
+// seconds in lastCpuSeconds), or -1 when it failed (its standard error then
+// goes to ours).
 double timed(const std::vector<std::string>& args, const char* setting = nullptr) {
     const double start = nowMs();
+    const double cpuBefore = childrenCpuSeconds();
     int status = 0;
     std::string text = runCollectingOutput(args, folder, 2, setting, &status);
     const double seconds = (nowMs() - start) / 1000.0;
+    lastCpuSeconds = childrenCpuSeconds() - cpuBefore;
     if (status != 0) {
         std::fprintf(stderr, "farm-bench: %s failed:\n%s\n", args[0].c_str(), text.c_str());
         return -1.0;
@@ -137,7 +157,7 @@ int main(int argc, char** argv) {
     const std::string size = argc >= 5 ? argv[4] : "1920x1080";
     const int chunks = argc >= 6 ? std::max(1, std::atoi(argv[5])) : 2;
     const int modelFps = argc >= 7 ? std::atoi(argv[6]) : 60;
-    const int repeat = 100;  // copying is cheap: many frames for a clear difference
+    const int repeat = 50;  // copying is cheap: many parts and frames for clear differences
     const int encodeLoops = 4;
     auto toAfter = [&](double length) {
         char to[32];
@@ -178,32 +198,40 @@ int main(int argc, char** argv) {
     }
 
     const double first = timed(with({program, "-capture", "first.mp4", "-frames", "0-0"}, stretch), kChunkMalloc);
+    double chunkWayCpu = 0.0, plainCpu = 0.0;
     const double one = timed(with({program, "-capture", "one.mp4"}, stretch), kChunkMalloc);
+    chunkWayCpu += lastCpuSeconds;
     const double onePlain = timed(with({program, "-capture", "plain.mp4"}, stretch));
+    plainCpu += lastCpuSeconds;
     const double onePlainAgain = timed(with({program, "-capture", "plain2.mp4"}, stretch));
+    plainCpu += lastCpuSeconds;
     const double oneAgain = timed(with({program, "-capture", "one2.mp4"}, stretch), kChunkMalloc);
+    chunkWayCpu += lastCpuSeconds;
     const std::string programSetting = "PD_PROGRAM=" + program;
     const double local1 = timed(with({FARM_SCRIPT, "local1.mp4", "--local", "1", "--chunks", std::to_string(chunks),
                                       "--keep"},
                                      stretch),
                                 programSetting.c_str());
 
-    // The join of the stretch, and its parts: the pictures copied (once and
-    // `repeat` times over, as the join copies them), and the whole piece's sound.
+    // The join of the stretch, and what copying costs a part and a frame.
     const std::string work = folder + "/local1.mp4.farm";
     const std::string parts = readText(work + "/parts.txt");
     std::string often;
     for (int r = 0; r < repeat; ++r) often += parts;
     std::ofstream(work + "/often.txt") << often;
+    std::ofstream(work + "/single.txt") << "file '" << chunkName(0) << ".mp4'\n";
+    std::ofstream(work + "/long.txt") << "file 'long.mp4'\n";
     const double joinOnce = timed(with({program, "-capture", "join.mp4", "-join", work + "/parts.txt", "-join-sound",
                                         work + "/sound.m4a"},
                                        stretch));
-    auto copySeconds = [&](const std::string& list) {
+    auto copySeconds = [&](const std::string& list, const std::string& out) {
         return timed({"ffmpeg", "-v", "error", "-f", "concat", "-safe", "0", "-auto_convert", "0", "-i", list, "-map",
-                      "0:v:0", "-c", "copy", "-movflags", "+faststart", "-f", "mp4", "-y", folder + "/copy.mp4"});
+                      "0:v:0", "-c", "copy", "-movflags", "+faststart", "-f", "mp4", "-y", out});
     };
-    const double copyOnce = copySeconds(work + "/parts.txt");
-    const double copyOften = copySeconds(work + "/often.txt");
+    const double copyOften = copySeconds(work + "/often.txt", work + "/long.mp4");
+    const double copyLong = copySeconds(work + "/long.txt", folder + "/copy.mp4");
+    const double copySingle = copySeconds(work + "/single.txt", folder + "/copy.mp4");
+    const double partFrames = markerValue(work + "/" + chunkName(0) + ".done", "frames");
     const double soundSample = std::min(30.0, musicLength - std::atof(from.c_str()) - 1.0);
     const double soundPart = timed({program, "-capture", "sound.m4a", "-sound-only", "-fps", std::to_string(modelFps),
                                     "-from", from, "-to", toAfter(soundSample)});
@@ -215,18 +243,21 @@ int main(int argc, char** argv) {
     const std::string raw = folder + "/frames.rgba";
     const double decoded = timed({"ffmpeg", "-v", "error", "-i", folder + "/local1.mp4", "-f", "rawvideo", "-pix_fmt",
                                   "rgba", "-vf", "vflip", raw});
-    double pinned = 0.0, unpinned = 0.0;
+    double pinned = 0.0, unpinned = 0.0, pinnedCpu = 0.0, unpinnedCpu = 0.0;
     bool encoded = decoded > 0;
     for (int turn = 0; turn < 2 && encoded; ++turn) {
         const double p = encodeSeconds(raw, size, fps, encodeLoops, true);
+        pinnedCpu += lastCpuSeconds;
         const double u = encodeSeconds(raw, size, fps, encodeLoops, false);
+        unpinnedCpu += lastCpuSeconds;
         encoded = p > 0 && u > 0;
         pinned += p;
         unpinned += u;
     }
     const bool ok = soundSample > 0 && soundPart > 0 && one > 0 && oneAgain > 0 && first > 0 && onePlain > 0 && onePlainAgain > 0 && local1 > 0 &&
                     joinOnce > 0 &&
-                    copyOnce > 0 && copyOften > 0 && sound > 0 && taskSeconds > 0 && encoded;
+                    copyOften > 0 && copyLong > 0 && copySingle > 0 && partFrames > 0 && sound > 0 && taskSeconds > 0 &&
+                    encoded;
     int removed = 0;
     runCollectingOutput({"rm", "-rf", folder}, "", 2, nullptr, &removed);
     if (!ok) return 1;
@@ -235,36 +266,43 @@ int main(int argc, char** argv) {
     const double programStart = first - frameS;
     const double chunkOverhead = (local1 - frames * frameS) / chunks;
     const double chunkStart = taskSeconds / chunks - frames * frameS / chunks;
-    const double joinFrame = (copyOften - copyOnce) / ((repeat - 1) * frames);
-    const double joinStart = joinOnce - frames * joinFrame;
+    const double joinPart = (copyOften - copyLong) / (repeat * chunks - 1);
+    const double joinFrame = (copyLong - copySingle) / (repeat * frames - partFrames);
+    const double joinStart = joinOnce - chunks * joinPart - frames * joinFrame;
     const double encodedFrames = 2.0 * encodeLoops * frames;
     printFigure("load_before", loadBefore, 2);
     printFigure("frames", frames, 0);
     printFigure("chunks", chunks, 0);
     printFigure("frame_s", frameS, 3);
-    printFigure("hugepage_gain", (onePlain + onePlainAgain) / (one + oneAgain), 3);
+    printFigure("hugepage_gain", plainCpu / chunkWayCpu, 3);
+    printFigure("hugepage_gain_wall", (onePlain + onePlainAgain) / (one + oneAgain), 3);
     printFigure("program_start_s", programStart, 3);
     printFigure("chunk_start_s", chunkStart, 3);
     printFigure("task_wrapper_s", chunkStart - programStart, 3);
     printFigure("chunk_overhead_s", chunkOverhead, 3);
-    printFigure("join_frame_s", joinFrame, 5);
+    printFigure("join_part_s", joinPart, 4);
+    printFigure("join_frame_s", joinFrame, 6);
     printFigure("join_start_s", joinStart, 3);
     printFigure("sound_s", sound, 3);
     printFigure("one_process_s", one, 3);
     printFigure("local_1_s", local1, 3);
+    printFigure("pinned_encoder_fps_per_cpu", encodedFrames / pinnedCpu, 2);
+    printFigure("unpinned_encoder_fps_per_cpu", encodedFrames / unpinnedCpu, 2);
     printFigure("pinned_encoder_fps", encodedFrames / pinned, 2);
     printFigure("unpinned_encoder_fps", encodedFrames / unpinned, 2);
-    printFigure("pinning_cost", pinned / unpinned - 1.0, 3);
+    printFigure("pinning_cost", pinnedCpu / unpinnedCpu - 1.0, 3);
+    printFigure("pinning_cost_wall", pinned / unpinned - 1.0, 3);
 
     const int pieceFrames = captureFrameCount(musicLength, modelFps);
-    const double joinS = joinStart + pieceFrames * joinFrame;
     printFigure("model_frames", pieceFrames, 0);
-    printFigure("join_s", joinS, 2);
     double modelled64 = 0.0, ideal64 = 0.0;
     for (int machines : {1, 8, 64}) {
+        const double joinS = joinStart + machines * joinPart + pieceFrames * joinFrame;
         const double ideal = pieceFrames * frameS / machines;
         const double modelled = std::max(ideal + chunkStart, sound + (chunkStart - programStart)) + joinS;
         char name[64];
+        std::snprintf(name, sizeof name, "join_s_%d", machines);
+        printFigure(name, joinS, 2);
         std::snprintf(name, sizeof name, "modelled_hours_%d", machines);
         printFigure(name, modelled / 3600.0, 3);
         std::snprintf(name, sizeof name, "ideal_hours_%d", machines);
