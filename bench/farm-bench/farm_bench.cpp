@@ -11,12 +11,10 @@
 //            frames left, one frame's cost with its encoder beside it;
 //            program_start_s is the rest of the one-frame capture, the
 //            program's own start and end;
-//   plain    the stretch's capture as a user runs it, without huge pages,
-//            in turns with the chunk's way (A B B A, so that a load that
-//            changes steadily weighs on both alike): hugepage_gain, the
-//            plain captures' CPU time over the chunk's way's (the processes'
-//            own, which the other users of a shared machine do not change;
-//            hugepage_gain_wall beside it);
+//   plain    the stretch's capture as a user runs it, without huge pages:
+//            hugepage_gain, its CPU time over the chunk's way's (the
+//            processes' own, which the other users of a shared machine
+//            change little; hugepage_gain_wall beside it);
 //   local_1  capture-farm --local 1 with `chunks` chunks: what it takes beyond
 //            the frames, per chunk, is chunk_overhead_s (start-ups, encoder
 //            flushes, checks, the runner and its share of the join);
@@ -29,18 +27,22 @@
 //            opens and probes every part); that file against one part gives
 //            join_frame_s, what each frame costs; join_start_s is what the
 //            program's -join of the stretch (with local_1's sound track)
-//            takes beyond its parts' and its frames' shares;
+//            takes beyond its parts' and its frames' shares (CPU seconds,
+//            like the sound's: one thread's work, which a machine of its own
+//            does in as much wall time, while a shared machine's wall time
+//            drowns such small differences);
 //   sound    sound_s, the whole piece's sound track made as a chunk of its
-//            own makes it (-sound-only), beside the chunks: 30 s of it
-//            timed, scaled to the piece's length (its start counted again
-//            with each 30 s: on the high side);
+//            own makes it (-sound-only), beside the chunks: the stretch's
+//            and ten times as long (at most 30 s) timed, the line through
+//            them carried to the piece's length;
 //   encoder  local_1's frames, decoded once, encoded again as a capture
 //            encodes them, pinned and with x264's own choices of threads and
 //            CPU code paths, in turns: pinning_cost = pinned CPU time over
 //            unpinned CPU time - 1 (with each one's frames per CPU second,
 //            and the same from wall time).
 // Figures ("name: value"), times in seconds, and the load average before and
-// after (the machine is shared). For the whole piece at the size and rate
+// after beside the cores (the machine is shared: with more load than cores
+// the wall times above wander). For the whole piece at the size and rate
 // given (default the capture's 1920x1080 at 60) on N = 1, 8, 64 machines of
 // this kind, one chunk per machine (--chunks N), the sound on one more:
 //     join_s_<N> = join_start_s + N * join_part_s + frames * join_frame_s
@@ -198,15 +200,10 @@ int main(int argc, char** argv) {
     }
 
     const double first = timed(with({program, "-capture", "first.mp4", "-frames", "0-0"}, stretch), kChunkMalloc);
-    double chunkWayCpu = 0.0, plainCpu = 0.0;
     const double one = timed(with({program, "-capture", "one.mp4"}, stretch), kChunkMalloc);
-    chunkWayCpu += lastCpuSeconds;
+    const double chunkWayCpu = lastCpuSeconds;
     const double onePlain = timed(with({program, "-capture", "plain.mp4"}, stretch));
-    plainCpu += lastCpuSeconds;
-    const double onePlainAgain = timed(with({program, "-capture", "plain2.mp4"}, stretch));
-    plainCpu += lastCpuSeconds;
-    const double oneAgain = timed(with({program, "-capture", "one2.mp4"}, stretch), kChunkMalloc);
-    chunkWayCpu += lastCpuSeconds;
+    const double plainCpu = lastCpuSeconds;
     const std::string programSetting = "PD_PROGRAM=" + program;
     const double local1 = timed(with({FARM_SCRIPT, "local1.mp4", "--local", "1", "--chunks", std::to_string(chunks),
                                       "--keep"},
@@ -223,19 +220,33 @@ int main(int argc, char** argv) {
     std::ofstream(work + "/long.txt") << "file 'long.mp4'\n";
     const double joinOnce = timed(with({program, "-capture", "join.mp4", "-join", work + "/parts.txt", "-join-sound",
                                         work + "/sound.m4a"},
-                                       stretch));
+                                       stretch)) > 0
+                                ? lastCpuSeconds
+                                : -1.0;
+    // CPU seconds, for these: each is one thread's work, as long as that on a
+    // machine of its own, and the small differences taken here are lost in a
+    // shared machine's wall time.
     auto copySeconds = [&](const std::string& list, const std::string& out) {
         return timed({"ffmpeg", "-v", "error", "-f", "concat", "-safe", "0", "-auto_convert", "0", "-i", list, "-map",
-                      "0:v:0", "-c", "copy", "-movflags", "+faststart", "-f", "mp4", "-y", out});
+                      "0:v:0", "-c", "copy", "-movflags", "+faststart", "-f", "mp4", "-y", out}) > 0
+                   ? lastCpuSeconds
+                   : -1.0;
     };
     const double copyOften = copySeconds(work + "/often.txt", work + "/long.mp4");
     const double copyLong = copySeconds(work + "/long.txt", folder + "/copy.mp4");
     const double copySingle = copySeconds(work + "/single.txt", folder + "/copy.mp4");
     const double partFrames = markerValue(work + "/" + chunkName(0) + ".done", "frames");
-    const double soundSample = std::min(30.0, musicLength - std::atof(from.c_str()) - 1.0);
-    const double soundPart = timed({program, "-capture", "sound.m4a", "-sound-only", "-fps", std::to_string(modelFps),
-                                    "-from", from, "-to", toAfter(soundSample)});
-    const double sound = soundPart * musicLength / soundSample;
+    const double soundLong = std::min({30.0, 10.0 * seconds, musicLength - std::atof(from.c_str()) - 1.0});
+    auto soundSeconds = [&](double length) {
+        return timed({program, "-capture", "sound.m4a", "-sound-only", "-fps", std::to_string(modelFps), "-from", from,
+                      "-to", toAfter(length)}) > 0
+                   ? lastCpuSeconds
+                   : -1.0;
+    };
+    const double soundShortPart = soundSeconds(seconds);
+    const double soundLongPart = soundSeconds(soundLong);
+    const double sound =
+        soundShortPart + (musicLength - seconds) * (soundLongPart - soundShortPart) / (soundLong - seconds);
     double taskSeconds = 0.0;
     for (int k = 0; k < chunks; ++k) taskSeconds += markerValue(work + "/" + chunkName(k) + ".done", "seconds");
 
@@ -254,15 +265,14 @@ int main(int argc, char** argv) {
         pinned += p;
         unpinned += u;
     }
-    const bool ok = soundSample > 0 && soundPart > 0 && one > 0 && oneAgain > 0 && first > 0 && onePlain > 0 && onePlainAgain > 0 && local1 > 0 &&
-                    joinOnce > 0 &&
-                    copyOften > 0 && copyLong > 0 && copySingle > 0 && partFrames > 0 && sound > 0 && taskSeconds > 0 &&
-                    encoded;
+    const bool ok = soundLong > seconds && soundShortPart > 0 && soundLongPart > 0 && one > 0 && first > 0 &&
+                    onePlain > 0 && local1 > 0 && joinOnce > 0 && copyOften > 0 && copyLong > 0 && copySingle > 0 &&
+                    partFrames > 0 && taskSeconds > 0 && encoded;
     int removed = 0;
     runCollectingOutput({"rm", "-rf", folder}, "", 2, nullptr, &removed);
     if (!ok) return 1;
 
-    const double frameS = ((one + oneAgain) / 2.0 - first) / (frames - 1);
+    const double frameS = (one - first) / (frames - 1);
     const double programStart = first - frameS;
     const double chunkOverhead = (local1 - frames * frameS) / chunks;
     const double chunkStart = taskSeconds / chunks - frames * frameS / chunks;
@@ -270,12 +280,13 @@ int main(int argc, char** argv) {
     const double joinFrame = (copyLong - copySingle) / (repeat * frames - partFrames);
     const double joinStart = joinOnce - chunks * joinPart - frames * joinFrame;
     const double encodedFrames = 2.0 * encodeLoops * frames;
+    printFigure("cores", (double)sysconf(_SC_NPROCESSORS_ONLN), 0);
     printFigure("load_before", loadBefore, 2);
     printFigure("frames", frames, 0);
     printFigure("chunks", chunks, 0);
     printFigure("frame_s", frameS, 3);
     printFigure("hugepage_gain", plainCpu / chunkWayCpu, 3);
-    printFigure("hugepage_gain_wall", (onePlain + onePlainAgain) / (one + oneAgain), 3);
+    printFigure("hugepage_gain_wall", onePlain / one, 3);
     printFigure("program_start_s", programStart, 3);
     printFigure("chunk_start_s", chunkStart, 3);
     printFigure("task_wrapper_s", chunkStart - programStart, 3);

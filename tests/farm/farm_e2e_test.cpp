@@ -332,6 +332,16 @@ TEST_F(Farm, AChunkPastItsTriesIsNamedAndResumeRendersItAlone) {
     ASSERT_EQ(runFarm(*s, resume, resumeLog), 0) << fileText(resumeLog);
     EXPECT_TRUE(contains(fileText(resumeLog), "resuming: 3 of 4 chunks complete")) << fileText(resumeLog);
     EXPECT_TRUE(contains(fileText(resumeLog), "(1 chunk of 4)")) << fileText(resumeLog);
+    // The rate counts what this run draws, not the chunks found complete:
+    // never the hundreds of frames a second of frames that were there already.
+    std::istringstream rates(fileText(resumeLog));
+    std::string word, previous;
+    while (rates >> word) {
+        if (word == "frames/s,") {
+            EXPECT_LT(std::atof(previous.c_str()), 50.0) << fileText(resumeLog);
+        }
+        previous = word;
+    }
     for (int k : {0, 1, 2})
         EXPECT_TRUE(stampOf(work + "/chunk-000" + std::to_string(k) + ".mp4") == before[k]) << "chunk " << k;
     if (slurmStatus == 0) {
