@@ -14,6 +14,7 @@
 #include "capture/frame_times.h"
 #include "capture/readback_ring.h"
 #include "common/error_text.h"
+#include "platform/file_identity.h"
 #include "platform/video_pipe.h"
 #include "platform/window.h"
 #include "scene/frame_renderer.h"
@@ -56,6 +57,10 @@ FrameSteps rendererSteps() {
 int runCapture(const CaptureOptions& options) {
     installCaptureSignalHandlers();
     static ErrorText error;
+    // A join or a sound track draws nothing; anything else is refused at once
+    // without the keyframes.
+    const bool draws = options.joinList.empty() && !options.soundOnly;
+    if (draws && checkCaptureScript(error, sizeof error) != 0) return fail(error);
     double musicLength = 0.0;
     if (readCaptureMusicLength("music.mp3", &musicLength, error, sizeof error) != 0) return fail(error);
     if (options.fromSeconds >= musicLength) {
@@ -75,11 +80,15 @@ int runCapture(const CaptureOptions& options) {
         return 0;
     }
     if (!options.joinList.empty()) return joinCaptureParts(options, total);
+    if (options.soundOnly) return makeCaptureSound(options, total);
     // ffmpeg first: a missing program or an output folder that takes no
     // file is told before the long start-up. It waits for the first frame.
     VideoPipeSettings settings = {options.width, options.height, options.fps, "music.mp3", options.file};
     settings.audioStartSeconds = captureFrameTime(options, options.firstFrame);
     settings.lossless = options.lossless;
+    settings.withSound = options.withSound;
+    settings.losslessCopyPath = options.losslessCopy;
+    settings.seconds = (double)count / (double)options.fps;
     static CaptureSession session;
     VideoPipe* pipe = &session.pipe;
     if (openVideoPipe(pipe, settings, error, sizeof error) != 0) return fail(error);
@@ -107,8 +116,14 @@ int captureMain(int argc, const char* const* argv) {
     static ErrorText error;
     int request = readCaptureOptions(argc, argv, &options, error, sizeof error);
     if (request == 0) return -1;
-    if (request < 0 || checkCaptureOutput(options.file, error, sizeof error) != 0) {
+    if (request < 0 || checkCaptureOutput(options.file, error, sizeof error) != 0 ||
+        (!options.losslessCopy.empty() && checkCaptureOutput(options.losslessCopy, error, sizeof error) != 0)) {
         std::fprintf(stderr, "capture: %s\n", error);
+        return kCaptureBadLine;
+    }
+    if (!options.losslessCopy.empty() && resolvedPath(options.losslessCopy) == resolvedPath(options.file)) {
+        std::fprintf(stderr, "capture: the lossless copy needs a name of its own, not \"%s\" again\n",
+                     options.losslessCopy.c_str());
         return kCaptureBadLine;
     }
     return runCapture(options);

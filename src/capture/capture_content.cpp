@@ -1,5 +1,11 @@
 #include "capture/capture_content.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
 #include "playback/playback_clock.h"
 #include "capture/readback_ring.h"
 #include "common/error_text.h"
@@ -10,6 +16,7 @@
 #include "platform/window.h"
 #include "scene/particle_cloud.h"
 #include "scene/piece_timing.h"
+#include "timeline/file_replace.h"
 #include "timeline/script_file.h"
 #include "timeline/stale_work.h"
 #include "timeline/timeline.h"
@@ -20,6 +27,26 @@ int readCaptureMusicLength(const char* path, double* length, char* error, size_t
     *length = audioChannelBytes2Seconds(stream, audioChannelGetLength(stream));
     audioFree();  // nothing is played: ffmpeg reads the file itself
     return 0;
+}
+
+int checkCaptureScript(char* error, size_t errorSize) {
+    struct stat info;
+    const bool missing = stat(kCaptureScript, &info) != 0 && errno == ENOENT;
+    std::string why;
+    FILE* file = missing ? nullptr : openRegularFile(kCaptureScript, &why);
+    if (file) {
+        fclose(file);
+        return 0;
+    }
+    if (missing) {
+        reportError(error, errorSize,
+                    "there is no \"%s\" here: a capture draws the piece's own keyframes, never the two defaults the "
+                    "player starts from",
+                    kCaptureScript);
+    } else {
+        reportError(error, errorSize, "cannot read \"%s\": %s", kCaptureScript, why.c_str());
+    }
+    return -1;
 }
 
 int loadCaptureContent(const CaptureOptions& options, double musicLength, char* error, size_t errorSize) {
@@ -47,7 +74,11 @@ int loadCaptureContent(const CaptureOptions& options, double musicLength, char* 
     playbackClock.editorMode = false;
     playbackClock.loopMode = false;
     appendDefaultKeyframes((float)musicLength);
-    loadScriptFile("script.txt");
+    std::string why;
+    if (!loadScriptFile(kCaptureScript, &why)) {
+        reportError(error, errorSize, "cannot read \"%s\": %s", kCaptureScript, why.c_str());
+        return -1;
+    }
     loadPieceTiming(musicLength, true);
     sayStaleWork("capture");
     return createCaptureTarget(options.width, options.height, error, errorSize);

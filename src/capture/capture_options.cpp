@@ -92,9 +92,18 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
             read.frameCountOnly = true;
             continue;
         }
+        if (!std::strcmp(word, "-no-sound")) {
+            read.withSound = false;
+            continue;
+        }
+        if (!std::strcmp(word, "-sound-only")) {
+            read.soundOnly = true;
+            continue;
+        }
         bool option = !std::strcmp(word, "-capture") || !std::strcmp(word, "-fps") || !std::strcmp(word, "-size") ||
                       !std::strcmp(word, "-from") || !std::strcmp(word, "-to") || !std::strcmp(word, "-frames") ||
-                      !std::strcmp(word, "-join");
+                      !std::strcmp(word, "-join") || !std::strcmp(word, "-lossless-copy") ||
+                      !std::strcmp(word, "-join-sound");
         if (!option) {
             rest.push_back(word);
             continue;
@@ -135,6 +144,19 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
                 return -1;
             }
             read.joinList = value;
+        } else if (!std::strcmp(word, "-lossless-copy")) {
+            if (value.empty() || value.back() == '/') {
+                reportError(error, errorSize, "-lossless-copy needs a file name, not \"%s\"\n" kCaptureUsage,
+                            value.c_str());
+                return -1;
+            }
+            read.losslessCopy = value;
+        } else if (!std::strcmp(word, "-join-sound")) {
+            if (value.empty()) {
+                reportError(error, errorSize, "-join-sound needs the name of a sound track\n" kCaptureUsage);
+                return -1;
+            }
+            read.joinSound = value;
         } else if (!readSize(value, &read.width, &read.height)) {
             reportError(error, errorSize, "-size takes WIDTHxHEIGHT, even numbers from 16 to 8192, not \"%s\"",
                         value.c_str());
@@ -145,9 +167,30 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
         reportError(error, errorSize, "-to (%g s) must come after -from (%g s)", read.toSeconds, read.fromSeconds);
         return -1;
     }
-    if (!read.joinList.empty() && (read.lossless || read.lastFrame >= 0)) {
+    const char* notWithJoin = read.lastFrame >= 0 ? "-frames"
+                              : !read.withSound          ? "-no-sound"
+                              : !read.losslessCopy.empty() ? "-lossless-copy"
+                                                           : nullptr;
+    if (!read.joinList.empty() && notWithJoin) {
         reportError(error, errorSize, "-join makes the whole video from its parts: %s does not go with it",
-                    read.lossless ? "-lossless" : "-frames");
+                    notWithJoin);
+        return -1;
+    }
+    const char* notWithSoundOnly = read.lossless                 ? "-lossless"
+                                   : read.lastFrame >= 0         ? "-frames"
+                                   : !read.losslessCopy.empty()  ? "-lossless-copy"
+                                   : !read.joinList.empty()      ? "-join"
+                                                                 : nullptr;
+    if (read.soundOnly && notWithSoundOnly) {
+        reportError(error, errorSize, "-sound-only draws nothing: %s does not go with it", notWithSoundOnly);
+        return -1;
+    }
+    if (!read.joinSound.empty() && (read.joinList.empty() || read.lossless)) {
+        reportError(error, errorSize, "-join-sound is the sound track of a -join into an MP4");
+        return -1;
+    }
+    if (read.lossless && !read.losslessCopy.empty()) {
+        reportError(error, errorSize, "-lossless writes the lossless frames alone: -lossless-copy does not go with it");
         return -1;
     }
     CommandLineModes modes = readCommandLine(joinCommandLine((int)rest.size(), rest.data()));

@@ -5,11 +5,17 @@
 //
 // For rendering a stretch in parts on many machines (scripts/capture-farm):
 // "-frames FIRST-LAST" draws only those frames of the stretch (numbered from
-// 0, each still at its time in the whole stretch); "-lossless" writes the
-// frames alone, losslessly, to be joined later; "-join LIST" draws nothing
-// and encodes the lossless videos named in LIST (an ffmpeg concat list) into
-// FILE with the music instead; "-frame-count" prints how many frames the
-// capture would draw and exits.
+// 0, each still at its time in the whole stretch); "-no-sound" writes the
+// video without its sound track, a part to be joined; "-lossless-copy COPY"
+// also writes the frames losslessly to COPY (FFV1 in Matroska, no sound);
+// "-lossless" writes them losslessly alone instead of the MP4; "-sound-only"
+// draws nothing and writes the stretch's sound track alone (AAC in an MP4),
+// as long as its video; "-join LIST" draws nothing and copies the parts named
+// in LIST (an ffmpeg concat list) one after another into FILE with the music
+// encoded once over the whole length, or with the sound track made apart
+// ("-join-sound SOUND", copied as it is); with "-lossless", lossless parts
+// into a lossless FILE. "-frame-count" prints how many frames the capture
+// would draw and exits.
 //
 // These are read before the modes are looked for: each option must be a
 // whole argument, and the argument after it is its value whatever it holds,
@@ -35,9 +41,13 @@ struct CaptureOptions {
     double toSeconds = -1.0;   // frames stop before this time; negative: at the player's end
     int firstFrame = 0;        // "-frames": the part of the stretch drawn, first and last included;
     int lastFrame = -1;        //   -1: to the stretch's end
-    bool lossless = false;     // "-lossless": FFV1 in Matroska, no sound
+    bool lossless = false;     // "-lossless": FFV1 in Matroska (no sound, unless joining)
+    bool withSound = true;     // false with "-no-sound"
+    std::string losslessCopy = "";  // "-lossless-copy": the frames also go there, losslessly
     bool frameCountOnly = false;  // "-frame-count"
-    std::string joinList = "";  // "-join": the lossless videos to encode instead of drawing
+    bool soundOnly = false;       // "-sound-only"
+    std::string joinList = "";  // "-join": the parts to join instead of drawing
+    std::string joinSound = "";  // "-join-sound": their sound track, made apart
 };
 
 enum { kDefaultCaptureFps = 60, kDefaultCaptureWidth = 1920, kDefaultCaptureHeight = 1080 };
@@ -48,4 +58,5 @@ int readCaptureOptions(int argc, const char* const* argv, CaptureOptions* option
 
 #define kCaptureUsage                                                                                        \
     "usage: particle-demo -capture FILE.mp4 [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]\n"             \
-    "       [-frames FIRST-LAST] [-lossless] [-join LIST] [-frame-count]"
+    "       [-frames FIRST-LAST] [-no-sound] [-lossless-copy COPY.mkv] [-lossless] [-sound-only]\n"                  \
+    "       [-join LIST [-join-sound SOUND.m4a]] [-frame-count]"

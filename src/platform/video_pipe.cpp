@@ -24,48 +24,115 @@ const int kPipeBytes = 1 << 20;
 
 // ffmpeg gets the temporary file as this descriptor and opens it by its
 // /proc name, which is the file itself whatever its name now points at.
-// A seekable file, as the index at the front needs.
+// A seekable file, as the index at the front needs. The lossless copy, when
+// there is one, comes as the next descriptor.
 const int kOutputDescriptor = 3;
 const char* const kOutputName = "/proc/self/fd/3";
+const int kCopyDescriptor = 4;
+const char* const kCopyName = "/proc/self/fd/4";
 
 void append(std::vector<std::string>* to, const std::vector<std::string>& more) {
     to->insert(to->end(), more.begin(), more.end());
 }
 
+// Every frame a key frame, the colours as drawn (alpha kept, only the byte
+// order changes).
+const std::vector<std::string> kLosslessVideo = {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4",
+                                                 "-pix_fmt", "bgra"};
+
+// The sound track from the music, encoded once over the whole video; silence
+// after the music, so that the pictures decide where the file ends. Where the
+// video's length is known, the sound is cut to it exactly: then a video made
+// from frames and one joined from parts (where ffmpeg's -shortest lets more
+// sound through) get the very same sound track.
+std::vector<std::string> soundTrack(const char* input, const char* codec, double seconds) {
+    std::string filter = "apad";
+    if (seconds > 0.0) {
+        char length[32];
+        std::snprintf(length, sizeof length, "%.6f", seconds);
+        filter = std::string("apad=whole_dur=") + length + ",atrim=end=" + length;
+    }
+    std::vector<std::string> arguments = {"-map", std::string(input) + ":a:0", "-af", filter, "-c:a", codec};
+    if (std::strcmp(codec, "aac") == 0) append(&arguments, {"-b:a", "192k"});
+    return arguments;
+}
+
 // The settings ffmpeg gets. "file:" makes every name a plain file, whatever
 // it looks like ("pipe:1", "http:..."); the frames come on standard input.
 std::vector<std::string> ffmpegArguments(const VideoPipeSettings& settings) {
+    const bool joining = !settings.partsList.empty();
+    const bool soundMadeApart = joining && !settings.lossless && !settings.joinSoundPath.empty();
+    const bool sound = !soundMadeApart && (joining || settings.soundOnly || (settings.withSound && !settings.lossless));
+    const bool copy = !joining && !settings.lossless && !settings.losslessCopyPath.empty();
+    const std::string output = std::string("file:") + kOutputName;
     std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
     char audioStart[32];
     std::snprintf(audioStart, sizeof audioStart, "%.6f", settings.audioStartSeconds);
     std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
-    if (settings.partsList.empty()) {
+    if (joining) {
+        // the parts, one after another, their packets as they are (without
+        // auto_convert the demuxer would put the headers in every key frame)
+        append(&arguments, {"-f", "concat", "-safe", "0", "-auto_convert", "0", "-i", "file:" + settings.partsList});
+        if (soundMadeApart) append(&arguments, {"-i", "file:" + settings.joinSoundPath});
+    } else if (!settings.soundOnly) {
         // the frames: raw RGBA, bottom row first
         append(&arguments, {"-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate",
                             std::to_string(settings.fps), "-i", "pipe:0"});
-    } else {
-        // the lossless parts, one after another, copied as they are
-        append(&arguments, {"-f", "concat", "-safe", "0", "-i", "file:" + settings.partsList});
-    }
-    if (settings.lossless) {
-        // Every frame a key frame, the picture the right way up, the colours
-        // as drawn (alpha kept, only the byte order changes).
-        append(&arguments, {"-map", "0:v:0", "-vf", "vflip", "-c:v", "ffv1", "-level", "3", "-g", "1", "-slices",
-                            "4", "-pix_fmt", "bgra", "-f", "matroska", std::string("file:") + kOutputName});
-        return arguments;
     }
     // the sound track, from the time of the first frame
-    append(&arguments, {"-ss", audioStart, "-i", "file:" + settings.audioPath, "-map", "0:v:0", "-map", "1:a:0"});
-    // The parts come upright in the parts' byte order: back to RGBA, so that
-    // the conversion below is the one the frames themselves go through.
-    append(&arguments, {"-vf", settings.partsList.empty() ? "vflip" : "format=rgba"});
-    append(&arguments, {
-        // veryfast keeps the encoder well behind the renderer in cost; crf 18 looks clean on the points
-        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-        // silence after the music, so that the pictures decide where the file ends
-        "-af", "apad", "-c:a", "aac", "-b:a", "192k",
-        "-shortest", "-movflags", "+faststart", "-f", "mp4", std::string("file:") + kOutputName,
-    });
+    if (sound) append(&arguments, {"-ss", audioStart, "-i", "file:" + settings.audioPath});
+    if (settings.soundOnly) {
+        append(&arguments, soundTrack("0", "aac", settings.seconds));
+        append(&arguments, {"-f", "mp4", output});
+        return arguments;
+    }
+
+    if (joining) {
+        // The coded pictures as they are. The concat demuxer gives each part
+        // its place from the durations in the list; lossless parts come in
+        // Matroska's whole milliseconds, so their times are set again as a
+        // one-run lossless video rounds them.
+        append(&arguments, {"-map", "0:v:0", "-c:v", "copy"});
+        if (settings.lossless) {
+            append(&arguments, {"-bsf:v", "setts=ts=round(N/(" + std::to_string(settings.fps) + "*TB))"});
+            append(&arguments, soundTrack("1", "flac", settings.seconds));
+            append(&arguments, {"-shortest"});
+            append(&arguments, {"-fflags", "+bitexact", "-f", "matroska", output});
+        } else {
+            if (soundMadeApart) {
+                append(&arguments, {"-map", "1:a:0", "-c:a", "copy"});
+            } else {
+                append(&arguments, soundTrack("1", "aac", settings.seconds));
+                append(&arguments, {"-shortest"});
+            }
+            append(&arguments, {"-movflags", "+faststart", "-f", "mp4", output});
+        }
+        return arguments;
+    }
+    if (settings.lossless) {
+        append(&arguments, {"-map", "0:v:0", "-vf", "vflip"});
+        append(&arguments, kLosslessVideo);
+        append(&arguments, {"-f", "matroska", output});
+        return arguments;
+    }
+    // The picture the right way up; with a lossless copy, the same upright
+    // frames go to both encoders.
+    if (copy) {
+        append(&arguments, {"-filter_complex", "[0:v]vflip,split=2[video][copy]", "-map", "[video]"});
+    } else {
+        append(&arguments, {"-map", "0:v:0", "-vf", "vflip"});
+    }
+    append(&arguments, videoEncoderArguments(true));
+    if (sound) {
+        append(&arguments, soundTrack("1", "aac", settings.seconds));
+        append(&arguments, {"-shortest", "-movflags", "+faststart"});
+    }
+    append(&arguments, {"-f", "mp4", output});
+    if (copy) {
+        append(&arguments, {"-map", "[copy]"});
+        append(&arguments, kLosslessVideo);
+        append(&arguments, {"-f", "matroska", std::string("file:") + kCopyName});
+    }
     return arguments;
 }
 
@@ -99,6 +166,10 @@ std::string lastLogLine(const VideoPipe& pipe) {
     }
     replaceAll(&line, std::string("file:") + kOutputName, pipe.outputPath);
     replaceAll(&line, kOutputName, pipe.outputPath);
+    if (!pipe.copyPath.empty()) {
+        replaceAll(&line, std::string("file:") + kCopyName, pipe.copyPath);
+        replaceAll(&line, kCopyName, pipe.copyPath);
+    }
     replaceAll(&line, "file:" + pipe.audioPath, pipe.audioPath);
     return line;
 }
@@ -108,33 +179,41 @@ void closeLog(VideoPipe* pipe) {
     pipe->log = -1;
 }
 
-// True while the temporary name still is the file made for this pipe.
-bool temporaryNameIsOurs(const VideoPipe& pipe) {
+// True while a temporary name still is the file made for it.
+bool temporaryNameIsOurs(int file, const std::string& temporaryPath) {
     struct stat named, made;
-    return pipe.file >= 0 && fstat(pipe.file, &made) == 0 && lstat(pipe.temporaryPath.c_str(), &named) == 0 &&
+    return file >= 0 && fstat(file, &made) == 0 && lstat(temporaryPath.c_str(), &named) == 0 &&
            named.st_dev == made.st_dev && named.st_ino == made.st_ino;
 }
 
-void closeTemporaryFile(VideoPipe* pipe) {
-    if (pipe->file >= 0) close(pipe->file);
-    pipe->file = -1;
+bool temporaryNameIsOurs(const VideoPipe& pipe) { return temporaryNameIsOurs(pipe.file, pipe.temporaryPath); }
+
+void closeFile(int* file) {
+    if (*file >= 0) close(*file);
+    *file = -1;
 }
 
-// Removes the temporary file (never what another put at its name) and
-// closes it.
-void dropTemporaryFile(VideoPipe* pipe) {
+void closeTemporaryFiles(VideoPipe* pipe) {
+    closeFile(&pipe->file);
+    closeFile(&pipe->copyFile);
+}
+
+// Removes the temporary files (never what another put at their names) and
+// closes them.
+void dropTemporaryFiles(VideoPipe* pipe) {
     if (temporaryNameIsOurs(*pipe)) unlink(pipe->temporaryPath.c_str());
-    closeTemporaryFile(pipe);
+    if (temporaryNameIsOurs(pipe->copyFile, pipe->copyTemporaryPath)) unlink(pipe->copyTemporaryPath.c_str());
+    closeTemporaryFiles(pipe);
 }
 
-// Makes the temporary file: a new file, exclusively, never through a link;
-// a name that exists, whatever it is, is passed over for the next one.
-// The descriptor, or -1 with errno set.
-int createTemporaryFile(VideoPipe* pipe) {
+// Makes a temporary file beside `outputPath`: a new file, exclusively, never
+// through a link; a name that exists, whatever it is, is passed over for the
+// next one. The descriptor, or -1 with errno set.
+int createTemporaryFile(const std::string& outputPath, std::string* temporaryPath) {
     const int kAttempts = 100;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        pipe->temporaryPath = videoTemporaryPath(pipe->outputPath, (int)getpid(), attempt);
-        int file = open(pipe->temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        *temporaryPath = videoTemporaryPath(outputPath, (int)getpid(), attempt);
+        int file = open(temporaryPath->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (file >= 0 || errno != EEXIST) return file;
     }
     errno = EEXIST;
@@ -197,6 +276,19 @@ int moveToFreeName(VideoPipe* pipe, std::string* keptPath, char* error, size_t e
 
 }  // namespace
 
+std::vector<std::string> videoEncoderArguments(bool pinned) {
+    // veryfast keeps the encoder well behind the renderer in cost; crf 18 looks clean on the points
+    std::vector<std::string> arguments = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"};
+    // x264's output follows its thread count and, by default, the CPU's code
+    // paths. Pinned: four frame threads wherever it runs, its CPU-independent
+    // algorithms (the same stream as with no assembly at all, at the
+    // assembly's speed), and headers that do not depend on the content, so
+    // that parts encoded apart join into one stream.
+    if (pinned) append(&arguments, {"-x264-params", "threads=4:cpu-independent=1:stitchable=1"});
+    append(&arguments, {"-pix_fmt", "yuv420p"});
+    return arguments;
+}
+
 std::string videoTemporaryPath(const std::string& outputPath, int processId, int attempt) {
     size_t slash = outputPath.rfind('/');
     std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash);
@@ -213,15 +305,25 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     pipe->input = -1;
     pipe->log = -1;
     pipe->file = -1;
+    pipe->copyFile = -1;
     pipe->outputPath = settings.outputPath;
     pipe->audioPath = settings.audioPath;
+    pipe->copyPath = settings.lossless || !settings.partsList.empty() ? "" : settings.losslessCopyPath;
 
     // Made here first, so that a folder that takes no file is told at once
     // (ffmpeg itself opens its output only once frames arrive).
-    pipe->file = createTemporaryFile(pipe);
+    pipe->file = createTemporaryFile(pipe->outputPath, &pipe->temporaryPath);
     if (pipe->file < 0) {
         reportError(error, errorSize, "cannot write \"%s\": %s", settings.outputPath.c_str(), strerror(errno));
         return -1;
+    }
+    if (!pipe->copyPath.empty()) {
+        pipe->copyFile = createTemporaryFile(pipe->copyPath, &pipe->copyTemporaryPath);
+        if (pipe->copyFile < 0) {
+            reportError(error, errorSize, "cannot write \"%s\": %s", pipe->copyPath.c_str(), strerror(errno));
+            dropTemporaryFiles(pipe);
+            return -1;
+        }
     }
 
     // ffmpeg's messages go to an unlinked file, read back only if it fails.
@@ -234,7 +336,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     if (pipe2(fds, O_CLOEXEC) != 0) {
         reportError(error, errorSize, "cannot make a pipe for ffmpeg: %s", strerror(errno));
         closeLog(pipe);
-        dropTemporaryFile(pipe);
+        dropTemporaryFiles(pipe);
         return -1;
     }
 
@@ -244,7 +346,8 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (pipe->log >= 0) posix_spawn_file_actions_adddup2(&actions, pipe->log, 2);
     posix_spawn_file_actions_adddup2(&actions, pipe->file, kOutputDescriptor);
-    posix_spawn_file_actions_addclosefrom_np(&actions, kOutputDescriptor + 1);
+    if (pipe->copyFile >= 0) posix_spawn_file_actions_adddup2(&actions, pipe->copyFile, kCopyDescriptor);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kCopyDescriptor + 1);
 
     // Its own process group (Ctrl+C is ours to handle), the usual signals
     // back to their defaults, nothing blocked.
@@ -274,7 +377,7 @@ int openVideoPipe(VideoPipe* pipe, const VideoPipeSettings& settings, char* erro
         reportError(error, errorSize, "cannot run ffmpeg: %s (it comes with the ffmpeg package)", strerror(failed));
         close(fds[1]);
         closeLog(pipe);
-        dropTemporaryFile(pipe);
+        dropTemporaryFiles(pipe);
         return -1;
     }
     fcntl(fds[1], F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe only costs more system calls
@@ -304,12 +407,29 @@ int closeVideoPipe(VideoPipe* pipe, char* error, size_t errorSize) {
                     pipe->outputPath.c_str());
         result = -1;
     }
-    if (result == 0 && rename(pipe->temporaryPath.c_str(), pipe->outputPath.c_str()) != 0) {
-        reportError(error, errorSize, "cannot write \"%s\": %s", pipe->outputPath.c_str(), strerror(errno));
+    if (result == 0 && pipe->copyFile >= 0 && !temporaryNameIsOurs(pipe->copyFile, pipe->copyTemporaryPath)) {
+        reportError(error, errorSize, "the temporary file beside \"%s\" was replaced while ffmpeg wrote it",
+                    pipe->copyPath.c_str());
         result = -1;
     }
-    if (result != 0) dropTemporaryFile(pipe);  // never a half-written file
-    closeTemporaryFile(pipe);
+    // The copy first: when the output cannot take its name, the copy made
+    // with it goes again, and both names are as they were before (the copy's
+    // unless something stood there).
+    bool copied = false;
+    if (result == 0 && pipe->copyFile >= 0) {
+        copied = rename(pipe->copyTemporaryPath.c_str(), pipe->copyPath.c_str()) == 0;
+        if (!copied) {
+            reportError(error, errorSize, "cannot write \"%s\": %s", pipe->copyPath.c_str(), strerror(errno));
+            result = -1;
+        }
+    }
+    if (result == 0 && rename(pipe->temporaryPath.c_str(), pipe->outputPath.c_str()) != 0) {
+        reportError(error, errorSize, "cannot write \"%s\": %s", pipe->outputPath.c_str(), strerror(errno));
+        if (copied) unlink(pipe->copyPath.c_str());
+        result = -1;
+    }
+    if (result != 0) dropTemporaryFiles(pipe);  // never a half-written file
+    closeTemporaryFiles(pipe);
     closeLog(pipe);
     return result;
 }
@@ -328,8 +448,10 @@ std::string videoPartialPath(const std::string& outputPath, int attempt) {
 int closeVideoPipeAside(VideoPipe* pipe, std::string* keptPath, char* error, size_t errorSize) {
     int result = finishVideo(pipe, error, errorSize);
     if (result == 0) result = moveToFreeName(pipe, keptPath, error, errorSize);
-    if (result != 0) dropTemporaryFile(pipe);
-    closeTemporaryFile(pipe);
+    if (result != 0) dropTemporaryFiles(pipe);
+    // The copy is not kept: only the video cut short goes aside.
+    if (temporaryNameIsOurs(pipe->copyFile, pipe->copyTemporaryPath)) unlink(pipe->copyTemporaryPath.c_str());
+    closeTemporaryFiles(pipe);
     closeLog(pipe);
     return result;
 }
@@ -344,7 +466,7 @@ void abandonVideoPipe(VideoPipe* pipe) {
         }
     }
     pipe->pid = 0;
-    dropTemporaryFile(pipe);
+    dropTemporaryFiles(pipe);
     closeLog(pipe);
 }
 

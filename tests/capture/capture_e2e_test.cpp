@@ -107,10 +107,12 @@ class Capture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         x = new XServer(640, 480);
-        // No script: the two default keyframes, so the cloud moves with time
-        // alone, the same for the capture and the player.
+        // A script of the player's two default keyframes (a capture refuses
+        // to draw without a script), so the cloud moves with time alone, the
+        // same for the capture and the player.
         s = new Scratch(3.0, false);
         if (!x->ok() || !s->ok()) return;
+        s->write("script.txt", e2e::scriptText({0.0f, 3.0f}));
         Program p(*x, *s, kCaptureArgs);
         status = p.waitForExit(kCaptureBound);
         errors = p.errors();
@@ -309,6 +311,7 @@ TEST(CaptureFailure, EndsAtOnceWithOneMessageAndNoFile) {
         const char* message;
         int status;
         const char* folderFirst;  // made before the run when not null
+        bool script = true;       // false: no script.txt
     } cases[] = {
         {3.0, {"-capture", "no/out.mp4"}, {}, "capture: cannot write \"no/out.mp4\": No such file or directory\n", 2,
          nullptr},
@@ -325,11 +328,16 @@ TEST(CaptureFailure, EndsAtOnceWithOneMessageAndNoFile) {
         {3.0, {"-capture", "videos"}, {}, "capture: \"videos\" is a folder; -capture needs a file name\n", 2, "videos"},
         {3.0, {"-capture", "out.mp4", "-from", "3"}, {}, "capture: -from 3 s is not inside the music", 1, nullptr},
         {3.0, {"-capture", "out.mp4", "-from", "2", "-to", "1"}, {}, "capture: -to (1 s) must come after", 2, nullptr},
+        // The player draws its default keyframes without a script; a capture refuses.
+        {3.0, {"-capture", "out.mp4"}, {}, "capture: there is no \"script.txt\" here", 1, nullptr, false},
+        {3.0, {"-capture", "out.mp4"}, {}, "capture: cannot read \"script.txt\": not a regular file\n", 1,
+         "script.txt", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Scratch s(c.musicSeconds);
         ASSERT_TRUE(s.ok()) << s.error();
+        if (!c.script) s.remove("script.txt");
         if (c.folderFirst) {
             ASSERT_EQ(mkdir(s.path(c.folderFirst).c_str(), 0755), 0);
         }

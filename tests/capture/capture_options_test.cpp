@@ -84,16 +84,22 @@ TEST(CaptureOptions, ReadsThePartsOfACapture) {
     struct Case {
         std::vector<const char*> words;
         int first, last;
-        bool lossless, frameCountOnly;
-        std::string joinList;
+        bool lossless, frameCountOnly, withSound;
+        std::string copy, joinList;
     } cases[] = {
-        {{"-capture", "a.mp4"}, 0, -1, false, false, ""},
-        {{"-capture", "p.mkv", "-lossless", "-frames", "120-239"}, 120, 239, true, false, ""},
-        {{"-frames", "7-7", "-capture", "p.mkv"}, 7, 7, false, false, ""},
-        {{"-capture", "a.mp4", "-frames", "0-20736000"}, 0, 20736000, false, false, ""},
-        {{"-capture", "a.mp4", "-join", "parts/list.txt", "-frame-count"}, 0, -1, false, true, "parts/list.txt"},
-        // A value is a value: a list may be called "-lossless".
-        {{"-capture", "a.mp4", "-join", "-lossless"}, 0, -1, false, false, "-lossless"},
+        {{"-capture", "a.mp4"}, 0, -1, false, false, true, "", ""},
+        {{"-capture", "p.mkv", "-lossless", "-frames", "120-239"}, 120, 239, true, false, true, "", ""},
+        {{"-frames", "7-7", "-capture", "p.mkv"}, 7, 7, false, false, true, "", ""},
+        {{"-capture", "a.mp4", "-frames", "0-20736000"}, 0, 20736000, false, false, true, "", ""},
+        {{"-capture", "p.mp4", "-no-sound", "-lossless-copy", "p.mkv", "-frames", "3-9"}, 3, 9, false, false, false,
+         "p.mkv", ""},
+        {{"-capture", "a.mp4", "-join", "parts/list.txt", "-frame-count"}, 0, -1, false, true, true, "", "parts/list.txt"},
+        {{"-capture", "m.mkv", "-lossless", "-join", "l.txt"}, 0, -1, true, false, true, "", "l.txt"},
+        // A value is a value: a list may be called "-lossless", a copy "-no-sound".
+        {{"-capture", "a.mp4", "-join", "-lossless"}, 0, -1, false, false, true, "", "-lossless"},
+        {{"-capture", "a.mp4", "-lossless-copy", "-no-sound"}, 0, -1, false, false, true, "-no-sound", ""},
+        {{"-capture", "a.mp4", "-join", "l.txt", "-join-sound", "s.m4a"}, 0, -1, false, false, true, "", "l.txt"},
+        {{"-capture", "s.m4a", "-sound-only", "-from", "3"}, 0, -1, false, false, true, "", ""},
     };
     for (const Case& c : cases) {
         Parsed parsed = parse(c.words);
@@ -103,6 +109,8 @@ TEST(CaptureOptions, ReadsThePartsOfACapture) {
         EXPECT_EQ(parsed.options.lastFrame, c.last);
         EXPECT_EQ(parsed.options.lossless, c.lossless);
         EXPECT_EQ(parsed.options.frameCountOnly, c.frameCountOnly);
+        EXPECT_EQ(parsed.options.withSound, c.withSound);
+        EXPECT_EQ(parsed.options.losslessCopy, c.copy);
         EXPECT_EQ(parsed.options.joinList, c.joinList);
     }
 }
@@ -160,8 +168,16 @@ TEST(CaptureOptions, RefusesBadValuesAndTheModes) {
         {{"-capture", "a.mp4", "-frames", "0-20736001"}, "-frames takes FIRST-LAST"},
         {{"-capture", "a.mp4", "-join"}, "-join needs a value"},
         {{"-capture", "a.mp4", "-join", ""}, "-join needs the name of a list"},
-        {{"-capture", "a.mp4", "-join", "l.txt", "-lossless"}, "-lossless does not go with it"},
         {{"-capture", "a.mp4", "-join", "l.txt", "-frames", "0-9"}, "-frames does not go with it"},
+        {{"-capture", "a.mp4", "-join", "l.txt", "-no-sound"}, "-no-sound does not go with it"},
+        {{"-capture", "a.mp4", "-join", "l.txt", "-lossless-copy", "c.mkv"}, "-lossless-copy does not go with it"},
+        {{"-capture", "a.mkv", "-lossless", "-lossless-copy", "c.mkv"}, "-lossless-copy does not go with it"},
+        {{"-capture", "a.mp4", "-lossless-copy"}, "-lossless-copy needs a value"},
+        {{"-capture", "a.mp4", "-lossless-copy", "copies/"}, "-lossless-copy needs a file name"},
+        {{"-capture", "s.m4a", "-sound-only", "-frames", "0-9"}, "-frames does not go with it"},
+        {{"-capture", "s.m4a", "-sound-only", "-join", "l.txt"}, "-join does not go with it"},
+        {{"-capture", "a.mp4", "-join-sound", "s.m4a"}, "-join-sound is the sound track of a -join"},
+        {{"-capture", "a.mkv", "-lossless", "-join", "l.txt", "-join-sound", "s.m4a"}, "-join-sound is the sound"},
     };
     for (const Case& c : cases) {
         Parsed parsed = parse(c.words);

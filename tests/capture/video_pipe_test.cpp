@@ -160,10 +160,52 @@ TEST(VideoPipe, SetAsideKeepsTheOutputAndEveryTakenName) {
     EXPECT_EQ(streamField(s.path("out.partial-2.mp4"), "v:0", "nb_read_frames"), "5");
 }
 
-// Frames written in lossless parts and joined make the very video the same
-// frames make in one pipe: the same decoded pictures and the same sound. The
-// parts themselves hold the frames exactly, the right way up.
-TEST(VideoPipe, LosslessPartsJoinedMakeTheVideoTheFramesMakeInOne) {
+// The lines of ffmpeg's framemd5 of a file's stream, one per packet (copied,
+// not decoded, with "copy"), headers left out; with `timesOnly`, each line's
+// stream, times and size without the checksum.
+std::string packetLines(const std::string& file, const std::string& stream, bool copy, bool timesOnly = false) {
+    std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-i", file, "-map", stream};
+    if (copy) argv.insert(argv.end(), {"-c", "copy"});
+    argv.insert(argv.end(), {"-f", "framemd5", "-"});
+    std::string out;
+    e2e::runCommand(argv, &out);
+    std::string lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        std::string line = out.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        if (timesOnly) line = line.substr(0, line.rfind(','));
+        lines += line + "\n";
+    }
+    return lines;
+}
+
+std::string lastField(const std::string& lines) {
+    std::string fields;
+    size_t at = 0;
+    while (at < lines.size()) {
+        size_t end = lines.find('\n', at);
+        std::string line = lines.substr(at, end - at);
+        fields += line.substr(line.rfind(',') + 1) + "\n";
+        at = end + 1;
+    }
+    return fields;
+}
+
+// A capture in parts, at 60 frames a second (times that Matroska's
+// milliseconds cannot hold exactly): each part's frames alone in H.264, and
+// losslessly beside them; the sound track alone; the H.264 parts joined by
+// copying their coded pictures, with that sound track copied or with the
+// sound encoded in the join; the lossless parts joined into a master.
+//   - a part is the same bytes whether or not a lossless copy is made with it;
+//   - the joined video holds the parts' very pictures, at the times of a
+//     one-pipe video of the same frames, with its very sound either way;
+//   - the master holds the packets of a one-pipe lossless video, times and
+//     all, and the music; the lossless copies hold the frames exactly, upright.
+TEST(VideoPipe, PartsJoinedHoldTheFramesTheirTimesAndOneSoundTrack) {
     e2e::Scratch s(2.0);
     ASSERT_TRUE(s.ok()) << s.error();
     ASSERT_EQ(chdir(s.dir().c_str()), 0);
@@ -179,28 +221,70 @@ TEST(VideoPipe, LosslessPartsJoinedMakeTheVideoTheFramesMakeInOne) {
             ASSERT_EQ(writeVideoFrame(&pipe, frames[k].data(), frames[k].size()), 0);
         ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
     };
-    writeVideo({kSize, kSize, 10, "music.mp3", "one.mp4"}, 0, 9);
+    const int fps = 60;
+    // The length of the video, as the capture and the join tell the pipe.
+    const double seconds = 9.0 / fps;
+    VideoPipeSettings one = {kSize, kSize, fps, "music.mp3", "one.mp4"};
+    one.seconds = seconds;
+    writeVideo(one, 0, 9);
+    VideoPipeSettings oneLossless = {kSize, kSize, fps, "music.mp3", "one.mkv"};
+    oneLossless.lossless = true;
+    writeVideo(oneLossless, 0, 9);
     const int parts[][2] = {{0, 4}, {4, 1}, {5, 4}};
-    std::string list;
+    std::string list, masterList, partPackets;
     for (int p = 0; p < 3; ++p) {
-        VideoPipeSettings settings = {kSize, kSize, 10, "music.mp3", "part" + std::to_string(p) + ".mkv"};
-        settings.lossless = true;
+        const std::string name = "part" + std::to_string(p);
+        VideoPipeSettings settings = {kSize, kSize, fps, "music.mp3", name + ".mp4"};
+        settings.withSound = false;
+        settings.losslessCopyPath = name + ".mkv";
         writeVideo(settings, parts[p][0], parts[p][1]);
-        list += "file 'part" + std::to_string(p) + ".mkv'\n";
+        char duration[64];
+        std::snprintf(duration, sizeof duration, "duration %.6f\n", (double)parts[p][1] / fps);
+        list += "file '" + name + ".mp4'\n" + duration;
+        masterList += "file '" + name + ".mkv'\n" + duration;
+        partPackets += lastField(packetLines(name + ".mp4", "0:v:0", true));
     }
-    s.write("parts.txt", list);
-    VideoPipeSettings join = {kSize, kSize, 10, "music.mp3", "joined.mp4"};
-    join.partsList = "parts.txt";
-    VideoPipe pipe;
-    ASSERT_EQ(openVideoPipe(&pipe, join, error, sizeof error), 0) << error;
-    ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+    VideoPipeSettings alone = {kSize, kSize, fps, "music.mp3", "alone.mp4"};
+    alone.withSound = false;
+    writeVideo(alone, parts[2][0], parts[2][1]);
+    EXPECT_EQ(s.read("alone.mp4"), s.read("part2.mp4")) << "the lossless copy changed the part";
+    EXPECT_EQ(streamField(s.path("part0.mp4"), "a", "codec_name"), "") << "a part has no sound";
 
-    const std::string video = e2e::decodedChecksums("one.mp4", "0:v:0");
-    ASSERT_EQ(std::count(video.begin(), video.end(), '\n'), 9);
-    EXPECT_EQ(e2e::decodedChecksums("joined.mp4", "0:v:0"), video);
-    EXPECT_EQ(e2e::decodedChecksums("joined.mp4", "0:a:0"), e2e::decodedChecksums("one.mp4", "0:a:0"));
-    EXPECT_EQ(streamField(s.path("part0.mkv"), "v:0", "codec_name"), "ffv1");
-    EXPECT_EQ(streamField(s.path("part0.mkv"), "a", "codec_name"), "") << "a part has no sound";
+    s.write("parts.txt", list);
+    s.write("master.txt", masterList);
+    auto runWithoutFrames = [&](const VideoPipeSettings& settings) {
+        VideoPipe pipe;
+        ASSERT_EQ(openVideoPipe(&pipe, settings, error, sizeof error), 0) << error;
+        ASSERT_EQ(closeVideoPipe(&pipe, error, sizeof error), 0) << error;
+    };
+    VideoPipeSettings sound = {kSize, kSize, fps, "music.mp3", "sound.m4a"};
+    sound.soundOnly = true;
+    sound.seconds = seconds;
+    runWithoutFrames(sound);
+    VideoPipeSettings join = {kSize, kSize, fps, "music.mp3", "joined.mp4"};
+    join.partsList = "parts.txt";
+    join.seconds = seconds;
+    join.joinSoundPath = "sound.m4a";
+    runWithoutFrames(join);
+    join.outputPath = "encoded.mp4";
+    join.joinSoundPath = "";
+    runWithoutFrames(join);
+    VideoPipeSettings master = {kSize, kSize, fps, "music.mp3", "master.mkv"};
+    master.partsList = "master.txt";
+    master.lossless = true;
+    master.seconds = seconds;
+    runWithoutFrames(master);
+
+    const std::string times = packetLines("one.mp4", "0:v:0", false, true);
+    ASSERT_EQ(std::count(times.begin(), times.end(), '\n'), 9);
+    EXPECT_EQ(packetLines("joined.mp4", "0:v:0", false, true), times);
+    EXPECT_EQ(lastField(packetLines("joined.mp4", "0:v:0", true)), partPackets);
+    EXPECT_EQ(packetLines("joined.mp4", "0:a:0", false), packetLines("one.mp4", "0:a:0", false));
+    EXPECT_EQ(packetLines("encoded.mp4", "0:a:0", false), packetLines("one.mp4", "0:a:0", false));
+    EXPECT_EQ(packetLines("encoded.mp4", "0:v:0", true), packetLines("joined.mp4", "0:v:0", true));
+    EXPECT_EQ(packetLines("master.mkv", "0:v:0", true), packetLines("one.mkv", "0:v:0", true));
+    EXPECT_EQ(streamField(s.path("master.mkv"), "a:0", "codec_name"), "flac");
+
     std::string decoded;
     ASSERT_EQ(e2e::runCommand({"ffmpeg", "-v", "error", "-i", "part2.mkv", "-f", "rawvideo", "-pix_fmt", "rgba", "-"},
                               &decoded),
@@ -216,6 +300,36 @@ TEST(VideoPipe, LosslessPartsJoinedMakeTheVideoTheFramesMakeInOne) {
         }
     }
     ASSERT_EQ(chdir("/"), 0);
+}
+
+// The pinned encoder makes the same stream whatever code paths x264 finds on
+// the CPU: here the machine's own, two older instruction sets, and none.
+TEST(VideoPipe, ThePinnedEncoderGivesTheSameStreamOnEveryCpu) {
+    e2e::Scratch s(0.0);
+    ASSERT_TRUE(s.ok()) << s.error();
+    uint32_t state = 3;
+    std::string raw;
+    for (int k = 0; k < 12; ++k) {
+        std::vector<unsigned char> frame = noiseFrame(&state, kSize);
+        raw.append((const char*)frame.data(), frame.size());
+    }
+    s.write("frames.rgba", raw);
+    auto encode = [&](const std::string& cpu) {
+        std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
+                                         std::to_string(kSize) + "x" + std::to_string(kSize), "-framerate", "30",
+                                         "-i", s.path("frames.rgba")};
+        for (std::string argument : videoEncoderArguments(true)) {
+            if (argument.find("cpu-independent") != std::string::npos) argument += cpu;
+            argv.push_back(argument);
+        }
+        argv.insert(argv.end(), {"-f", "h264", "-"});
+        std::string stream;
+        EXPECT_EQ(e2e::runCommand(argv, &stream), 0) << cpu;
+        return stream;
+    };
+    const std::string own = encode("");
+    ASSERT_GT(own.size(), 1000u);
+    for (const char* cpu : {":asm=SSE2", ":asm=AVX2", ":no-asm=1"}) EXPECT_TRUE(encode(cpu) == own) << cpu;
 }
 
 // Whatever stands at the temporary file's name in a shared folder (a link
