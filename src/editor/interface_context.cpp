@@ -17,7 +17,7 @@ int createInterfaceContext(bool editorMode) {
     // Only an editor run keeps window placement between runs.
     if (!editorMode) ImGui::GetIO().IniFilename = nullptr;
     registerQualitySetting();  // before the first frame reads the settings file
-    if (!interfaceBackendInit()) {
+    if (!interfaceBackendInit(editorMode)) {  // the editor queues its input: no key is lost to a slow frame
         ImGui::DestroyContext();
         return -1;
     }

@@ -47,22 +47,6 @@ std::vector<std::pair<float, float>> keyframesOf(const std::string& script) {
     return keys;
 }
 
-// Text fields on the Track Window's top row, left to right, found by their frame colour.
-std::vector<Rect> topRowFields(const Image& image, const Layout& layout) {
-    std::vector<Rect> fields;
-    const int y = layout.track.y + 19 + 8 + 1;
-    int start = -1;
-    for (int x = layout.track.x; x <= layout.track.right(); ++x) {
-        const bool hit = x < layout.track.right() && near(image.at(x, y), shade::kFrame, 6);
-        if (hit && start < 0) start = x;
-        if (!hit && start >= 0) {
-            if (x - start >= 40) fields.push_back(Rect{start, y - 1, x - start, 19});
-            start = -1;
-        }
-    }
-    return fields;
-}
-
 struct Session {
     XServer x;
     Scratch s{kMusicSeconds};
@@ -119,18 +103,14 @@ TEST(TempoEditing, GridSnapSelectionCopyPasteUndoAndLoopInOneSession) {
     ASSERT_TRUE(run.seek(35.0)) << e.why();
 
     // 120 typed into the bpm field: saved, and the grid is there.
-    const std::vector<Rect> fields = topRowFields(e.picture(), run.layout);
+    const std::vector<Rect> fields = trackTopRowFields(e.picture(), run.layout);
     ASSERT_GE(fields.size(), 4u) << "bpm, offset, beats a bar and the keyframe's time";
     ASSERT_TRUE(e.pointTo(fields[0].centreX(), fields[0].centreY()));
     ASSERT_TRUE(run.x.buttonDown() && run.x.buttonUp());
     // The field with the keyboard shows it in the active frame colour.
     ASSERT_TRUE(e.waitForColour(fields[0].x + 2, fields[0].y + 1, shade::kFrameActive, kFrameBound)) << e.why();
-    // Typed characters queue up; Return is held until a frame has seen it
-    // (the field lets go of the keyboard), as the interface reads keys by state.
-    ASSERT_TRUE(run.keys("1 2 0"));
-    ASSERT_TRUE(run.x.keyDown("Return"));
+    ASSERT_TRUE(run.keys("1 2 0 Return"));
     ASSERT_TRUE(e.waitForColour(fields[0].x + 2, fields[0].y + 1, shade::kFrame, kFrameBound)) << e.why();
-    ASSERT_TRUE(run.x.keyUp("Return"));
     ASSERT_TRUE(run.s.waitForFile("tempo.txt", kFrameBound, "bpm 120\n")) << run.s.read("tempo.txt");
     ASSERT_TRUE(e.pointTo(run.layout.restX, run.layout.restY));
 
