@@ -8,18 +8,18 @@
 
 namespace {
 std::string notice;
-bool closed = false;
+bool noticeClosed = false;
 const float kWidth = 360.0f;
 const float kHeight = 120.0f;
 }  // namespace
 
 void setAutosaveNotice(const char* text) {
     notice = text ? text : "";
-    closed = false;
+    noticeClosed = false;
 }
 
 void drawAutosaveNotice() {
-    if (notice.empty() || closed) return;
+    if (notice.empty() || noticeClosed) return;
     float x, y, w, h;
     if (noticeWindowPlace(kWidth, kHeight, true, &x, &y, &w, &h)) {
         ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Appearing);
@@ -31,5 +31,5 @@ void drawAutosaveNotice() {
     ImGui::Begin("Shared Autosave", &open, flags);
     ImGui::TextWrapped("%s", notice.c_str());
     ImGui::End();
-    closed = !open;
+    noticeClosed = !open;
 }

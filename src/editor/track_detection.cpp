@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kTempoFile = "tempo.txt";
+const char* const kProposalTempoFile = "tempo.txt";
 const char* const kBeatsLabel = "detected beats";
 // The ticks: pale blue, at the foot of the track; never closer than this.
 const ImU32 kTickColour = IM_COL32(140, 200, 255, 150);
@@ -37,8 +37,8 @@ const TempoDetection* detected() {
 
 void useProposal(const Tempo& proposal) {
     std::string why;
-    if (writeTempoFile(kTempoFile, proposal, &why) != 0) {
-        sayInTrack(std::string("could not save \"") + kTempoFile + "\": " + why, true);
+    if (writeTempoFile(kProposalTempoFile, proposal, &why) != 0) {
+        sayInTrack(std::string("could not save \"") + kProposalTempoFile + "\": " + why, true);
         return;
     }
     track.tempo = proposal;
