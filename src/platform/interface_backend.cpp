@@ -204,7 +204,12 @@ void placePointer() {
     const ImVec2 reading = io.MousePos;
     const bool readingMoved = reading.x != motion.globalReading.x || reading.y != motion.globalReading.y;
     motion.globalReading = reading;
-    if (feed.placedInFrame || !feed.waiting.empty()) {
+    // The global state is read now, and can be ahead of the events handed
+    // so far: while a button is held it would drag to where the pointer
+    // went after its release.
+    bool held = false;
+    for (bool down : feed.handed.buttons) held = held || down;
+    if (feed.placedInFrame || !feed.waiting.empty() || held) {
         motion.ahead = true;
     } else if (readingMoved) {
         motion.ahead = false;  // the global state caught up, or the pointer moved on by hand
