@@ -30,6 +30,14 @@ int32_t anchorOfSelection() {
 
 std::string count(size_t n) { return std::to_string(n) + (n == 1 ? " keyframe" : " keyframes"); }
 
+// "8 MB", "120.5 MB"
+std::string megabytes(size_t bytes) {
+    char text[32];
+    const double mb = bytes / 1048576.0;
+    snprintf(text, sizeof text, mb == (double)(size_t)mb ? "%.0f MB" : "%.1f MB", mb);
+    return text;
+}
+
 // The step of one arrow key press.
 GridStep nudgeStep(bool wholeBar) {
     if (hasTempo(track.tempo))
@@ -110,6 +118,13 @@ void copySelection() {
     track.clip.swap(clip);
     track.clipText = keyframeLines(track.clip);
     const bool shared = setClipboardText(track.clipText.c_str()) == 0;
+    track.clipHereOnly = !shared;
+    if (!shared) {
+        std::string held;
+        const ClipboardOffer offer = getClipboardText(&held, 0);
+        track.foreignLength = offer.length;
+        track.foreignHash = offer.hash;
+    }
     sayInTrack("copied " + count(track.clip.size()) + (shared ? "" : " (here only: the system clipboard refused them)"));
 }
 
@@ -118,17 +133,35 @@ void cutSelection() {
     if (!track.clip.empty()) deleteSelection();
 }
 
+PasteSource pasteSource(const ClipboardOffer& offer, const std::string& offered, const TrackState& state) {
+    if (offer.length == 0) return PasteSource::Kept;
+    if (state.clipHereOnly && offer.length == state.foreignLength && offer.hash == state.foreignHash)
+        return PasteSource::Kept;
+    if (offer.length > kMostPastedBytes) return PasteSource::TooLong;
+    return offered == state.clipText ? PasteSource::Kept : PasteSource::Clipboard;
+}
+
 void pasteAtPlayhead(bool freeHand) {
     followTrackSelection();
     std::vector<Keyframe> clip = track.clip;
     std::string text;
-    if (getClipboardText(&text) && text != track.clipText) {
+    const ClipboardOffer offer = getClipboardText(&text, kMostPastedBytes);
+    switch (pasteSource(offer, text, track)) {
+    case PasteSource::Kept:
+        break;
+    case PasteSource::TooLong:
+        sayInTrack("paste refused: the clipboard holds " + megabytes(offer.length) + " of text; a paste takes at most " +
+                   megabytes(kMostPastedBytes));
+        return;
+    case PasteSource::Clipboard: {
         std::string why;
         if (readKeyframeLines(text, &clip, &why) != 0) {
             sayInTrack("the clipboard holds no keyframes to paste: " + why);
             return;
         }
         makeClip(&clip);
+        break;
+    }
     }
     if (clip.empty()) {
         sayInTrack("nothing to paste: copy keyframes first (Ctrl+C)");
