@@ -4,7 +4,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "playback/playback_clock.h"
 #include "editor/track_snap.h"
@@ -117,6 +119,7 @@ void copySelection() {
     }
     track.clip.swap(clip);
     track.clipText = keyframeLines(track.clip);
+    track.clipHash = std::hash<std::string_view>()(track.clipText);
     const bool shared = setClipboardText(track.clipText.c_str()) == 0;
     track.clipHereOnly = !shared;
     if (!shared) {
@@ -135,10 +138,13 @@ void cutSelection() {
 
 PasteSource pasteSource(const ClipboardOffer& offer, const std::string& offered, const TrackState& state) {
     if (offer.length == 0) return PasteSource::Kept;
+    // Our own copy back, however long (known by its length and hash when too long to be copied out).
+    if (offer.length == state.clipText.size() && offer.hash == state.clipHash &&
+        (offer.length > kMostPastedBytes || offered == state.clipText))
+        return PasteSource::Kept;
     if (state.clipHereOnly && offer.length == state.foreignLength && offer.hash == state.foreignHash)
         return PasteSource::Kept;
-    if (offer.length > kMostPastedBytes) return PasteSource::TooLong;
-    return offered == state.clipText ? PasteSource::Kept : PasteSource::Clipboard;
+    return offer.length > kMostPastedBytes ? PasteSource::TooLong : PasteSource::Clipboard;
 }
 
 void pasteAtPlayhead(bool freeHand) {

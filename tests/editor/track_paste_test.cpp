@@ -20,6 +20,7 @@ TEST(TrackPaste, TheKeptCopyUnlessTheClipboardOffersOtherTextWithinTheCap) {
     const std::string foreign = "Dear diary,\n";
     TrackState shared;  // the last copy went onto the clipboard
     shared.clipText = ours;
+    shared.clipHash = offerOf(ours).hash;
     TrackState hereOnly = shared;  // the clipboard refused it, holding `foreign`
     hereOnly.clipHereOnly = true;
     hereOnly.foreignLength = foreign.size();
@@ -44,6 +45,12 @@ TEST(TrackPaste, TheKeptCopyUnlessTheClipboardOffersOtherTextWithinTheCap) {
          huge, "", &hereOnly, PasteSource::TooLong},
     };
     for (const Case& c : cases) EXPECT_EQ((int)pasteSource(c.offer, c.offered, *c.state), (int)c.source) << c.rule;
+
+    TrackState bigOwn = shared;  // a copy of many keyframes, longer than the cap
+    bigOwn.clipText = std::string(kMostPastedBytes + 10, '1');
+    bigOwn.clipHash = offerOf(bigOwn.clipText).hash;
+    EXPECT_EQ(pasteSource(offerOf(bigOwn.clipText), "", bigOwn), PasteSource::Kept)
+        << "our own copy back is pasted however long, known by its length and hash";
 
     TrackState bigForeign = hereOnly;  // the refused copy left a huge text on the clipboard
     bigForeign.foreignLength = huge.length;
