@@ -5,35 +5,36 @@
 # and the batches shift, variables stop compiling). Every name defined at the
 # top of a file, inside its anonymous namespace or `static`, must be unique
 # among the names defined at the top of the other files of its target.
-# Arguments: the folder of the lists the build writes, one per batched
-# target (its source folder, then its files). A read of the sources.
+# Argument: the folder of the lists the build writes, one per batched target
+# (its source folder, then its files). A read of the sources, in one awk.
 set -euo pipefail
-lists="$1"
+lists=("$1"/*.txt)
+[[ -e "${lists[0]}" ]] || exit 0
 
-# "L name" or "P name" for each top-level definition of a C++ file: L for
-# file-local (anonymous namespace, static), P for the rest.
-definitions() {
-    awk '
-    function strip(s) {
-        gsub(/"([^"\\]|\\.)*"/, "\"\"", s)
-        gsub(/\047([^\047\\]|\\.)*\047/, "\047\047", s)
-        sub(/\/\/.*/, "", s)
-        return s
-    }
-    function lastWord(s) {
-        sub(/[ *&]+$/, "", s)
-        n = split(s, w, /[ *&]+/)
-        return w[n]
-    }
-    BEGIN { depth = 0; top = 0; local = 0 }
-    {
-        line = strip($0)
-        if (inComment) { if (line ~ /\*\//) { sub(/.*\*\//, "", line); inComment = 0 } else next }
+awk '
+function strip(s) {
+    gsub(/"([^"\\]|\\.)*"/, "\"\"", s)
+    gsub(/\047([^\047\\]|\\.)*\047/, "\047\047", s)
+    sub(/\/\/.*/, "", s)
+    return s
+}
+function lastWord(s,    n, w) {
+    sub(/[ *&]+$/, "", s)
+    n = split(s, w, /[ *&]+/)
+    return w[n]
+}
+# The top-level definitions of a C++ file, once: defs[file] holds " L:name P:name ..."
+# (L: file-local, in an anonymous namespace or static; P: the rest).
+function scan(file,    line, depth, top, local, inComment, atTop, isStatic, name, head, opens, closes, out) {
+    depth = 0; top = 0; local = 0; inComment = 0; out = ""
+    while ((getline line < file) > 0) {
+        line = strip(line)
+        if (inComment) { if (line ~ /\*\//) { sub(/.*\*\//, "", line); inComment = 0 } else continue }
         gsub(/\/\*.*\*\//, "", line)
         if (line ~ /\/\*/) { sub(/\/\*.*/, "", line); inComment = 1 }
         atTop = depth == top
         if (atTop && line ~ /^namespace[ ]*\{/) { local = 1; top = depth + 1 }
-        else if (atTop && line ~ /^namespace [A-Za-z_]/ && line ~ /\{/) { top = depth + 1; named = 1 }
+        else if (atTop && line ~ /^namespace [A-Za-z_]/ && line ~ /\{/) { top = depth + 1 }
         else if (atTop && line ~ /^[A-Za-z_]/ && line !~ /^(using|typedef|struct|class|enum|union|namespace|template|return|extern|friend|public|private|protected|TEST|TEST_F|TEST_P)[ (:;]/) {
             isStatic = line ~ /^static /
             name = ""
@@ -43,37 +44,31 @@ definitions() {
                 head = line; sub(/[ ]*(=|;|\[|\{).*/, "", head); name = lastWord(head)
             }
             if (name != "" && name !~ /::/ && name != "main" && name != "operator")
-                print ((local && depth == top) || isStatic ? "L " : "P ") name
+                out = out " " (((local && depth == top) || isStatic) ? "L:" : "P:") name
         }
         opens = gsub(/\{/, "{", line); closes = gsub(/\}/, "}", line)
         depth += opens - closes
-        if (depth < top) { top = depth; local = 0; named = 0 }
-    }' "$1"
+        if (depth < top) { top = depth; local = 0 }
+    }
+    close(file)
+    defs[file] = out
 }
-
-status=0
-shopt -s nullglob
-for list in "$lists"/*.txt; do
-    target="$(basename "$list" .txt)"
-    dir="$(head -n 1 "$list")"
-    declare -A seen=()
-    declare -A localIn=()
-    while IFS= read -r file; do
-        [[ "$file" == *.cpp ]] || continue
-        [[ "$file" == /* ]] || file="$dir/$file"
-        [[ -f "$file" ]] || continue
-        while read -r kind name; do
-            key="$name"
-            if [[ -n "${seen[$key]+set}" && "${seen[$key]}" != "$file" ]]; then
-                if [[ "$kind" == L || -n "${localIn[$key]+set}" ]]; then
-                    echo "$target: \"$name\" is defined at the top of ${seen[$key]#"$dir"/} and of ${file#"$dir"/}, one of them file-local: give it a name of its own" >&2
-                    status=1
-                fi
-            fi
-            seen[$key]="$file"
-            [[ "$kind" == L ]] && localIn[$key]=1
-        done < <(definitions "$file" | sort -u)
-    done < <(tail -n +2 "$list")
-    unset seen localIn
-done
-exit "$status"
+FNR == 1 { target = FILENAME; sub(/.*\//, "", target); sub(/\.txt$/, "", target); dir = $0; split("", seen); split("", localIn); next }
+/\.cpp$/ {
+    file = $0
+    if (file !~ /^\//) file = dir "/" file
+    if (!(file in defs)) scan(file)
+    n = split(defs[file], d, " ")
+    for (i = 1; i <= n; ++i) {
+        kind = substr(d[i], 1, 1); name = substr(d[i], 3)
+        if ((name in seen) && seen[name] != file && (kind == "L" || (name in localIn))) {
+            a = seen[name]; b = file; sub("^" dir "/", "", a); sub("^" dir "/", "", b)
+            printf "%s: \"%s\" is defined at the top of %s and of %s, one of them file-local: give it a name of its own\n", target, name, a, b > "/dev/stderr"
+            status = 1
+        }
+        seen[name] = file
+        if (kind == "L") localIn[name] = 1
+    }
+}
+END { exit status }
+' "${lists[@]}"
