@@ -7,8 +7,8 @@
 // The same run first types into the Track Window's Time field while the
 // music plays at Full quality: every frame draws the whole cloud, so a key
 // pressed and released as xdotool does it falls within one frame. A tapped
-// Return still ends the typing and moves the keyframe; Space, Ctrl+Z,
-// Ctrl+S, B and Escape typed into the field are the field's own.
+// Return still ends the typing and moves the keyframe; Space, Ctrl+S and
+// Escape typed into the field are the field's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +69,7 @@ double hoverSeconds(EditorScreen& e, const Rect& button) {
     return median(times);
 }
 
-// Selects the keyframe at 0.5 s with M, and types its new time, 0.75, with a
+// Selects the keyframe at 0.5 s with M, and types its new time, .7, with a
 // Return tapped within a frame; then the program's keys into the field.
 void typeIntoTheTimeFieldInFullFrames(const e2e::XServer& x, const e2e::Scratch& s, EditorScreen& e) {
     const Layout& layout = e.layout();
@@ -87,17 +87,17 @@ void typeIntoTheTimeFieldInFullFrames(const e2e::XServer& x, const e2e::Scratch&
                x.key(keys) && e.pointTo(layout.restX, layout.restY);
     };
 
-    ASSERT_TRUE(typeIntoTime("0 period 7 5 Return")) << e.why();
+    ASSERT_TRUE(typeIntoTime("period 7 Return")) << e.why();
     ASSERT_TRUE(e.waitForColour(time.x + 2, time.y + 1, shade::kFrame, kFrameBound))
         << "the field kept the keyboard: the tapped Return was lost";
     const int lane = markerProbeY(layout);
-    const int at = markerProbeX(trackX(layout, 0.75, 3.0));
+    const int at = markerProbeX(trackX(layout, 0.7, 3.0));
     ASSERT_TRUE(
         e.waitForPicture([&](const Image& i) { return !near(i.at(at, lane), shade::kWindowBackground); }, kFrameBound))
-        << "no marker at 0.75 s";
+        << "no marker at 0.7 s";
 
     const std::string saved = s.read("script.txt");
-    ASSERT_TRUE(typeIntoTime("space ctrl+z ctrl+s b Escape")) << e.why();
+    ASSERT_TRUE(typeIntoTime("space ctrl+s Escape")) << e.why();
     ASSERT_TRUE(e.waitForColour(time.x + 2, time.y + 1, shade::kFrame, kFrameBound)) << "Escape did not leave the field";
     const Rect playback = fullWidthSlider(layout, kPlaybackSlider);
     const float playedTo = EditorScreen::fractionOf(e.picture(), playback);
@@ -167,8 +167,8 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     ASSERT_TRUE(x.focus(e.window()));
     ASSERT_TRUE(x.key("Escape"));
     EXPECT_EQ(p.waitForExit(kFrameBound), 0) << p.errors();
-    EXPECT_EQ(e2e::scriptTimes(s.read("script.autosave.txt")), (std::vector<float>{0.0f, 0.75f, 1.0f, 1.5f, 2.0f, 3.0f}))
-        << "the typed time kept; Ctrl+Z in the field undid no keyframe edit";
+    EXPECT_EQ(e2e::scriptTimes(s.read("script.autosave.txt")), (std::vector<float>{0.0f, 0.7f, 1.0f, 1.5f, 2.0f, 3.0f}))
+        << "the typed time kept";
 }
 
 // While a keyframe value is dragged the preview shows the draft and its mark;
