@@ -3,8 +3,23 @@
 # Only what playing needs is built: the program, the music and the images.
 #   ./run.sh [-editor] [-loop] [PIECE]   plays (edits) the piece in the folder PIECE instead of demo/
 #   ./run.sh -new PIECE MUSIC            makes PIECE, a new piece for MUSIC (particle-demo -new)
+# With --help (or -h) it only prints the usage: nothing is set up, built or started.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+for arg in "$@"; do
+    [[ "$arg" == "--help" || "$arg" == "-h" ]] || continue
+    echo "usage: ./run.sh [-editor] [-loop] [PIECE] [the program's other arguments]"
+    echo "       ./run.sh -new PIECE MUSIC"
+    echo "Sets up (installs missing packages, builds what playing needs), then plays the demo in demo/,"
+    echo "or the piece in the folder PIECE; the other arguments go to the program. -new makes a new piece"
+    echo "for your own music. ./test.sh builds and runs every test."
+    if [[ -x "$root/build/particle-demo" ]]; then
+        echo
+        exec "$root/build/particle-demo" --help
+    fi
+    echo "The program is not built yet: ./run.sh builds it, and its own usage is then shown here too."
+    exit 0
+done
 
 # The piece's folder is run.sh's to take: the program takes "-editor" and
 # "-loop" from anywhere on its line (a folder named "my-editor-piece" would
@@ -21,7 +36,7 @@ for arg in "$@"; do
         continue
     fi
     case "$arg" in
-        -capture | -fps | -size | -from | -to | -frames | -join) expect_value=1 ;;
+        -capture | -fps | -size | -from | -to | -frames | -join | -join-sound | -lossless-copy) expect_value=1 ;;
         -new) new=1 expect_value=2 ;;
     esac
     if ((expect_value == 0)) && [[ "$arg" != -* && -d "$arg" ]]; then

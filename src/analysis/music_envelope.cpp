@@ -6,7 +6,7 @@
 #include "platform/audio_decoder.h"
 
 // Blocks of whole pairs, so that a stop request is seen within a few milliseconds.
-static const int64_t kBlockFrames = kEnvelopeFrames * 64;
+static const int64_t kEnvelopeBlockFrames = kEnvelopeFrames * 64;
 
 MusicEnvelope::~MusicEnvelope() { stop(); }
 
@@ -34,10 +34,10 @@ void MusicEnvelope::run(std::string path) {
     highs_.assign(pairs, 0);
     total_.store(pairs, std::memory_order_release);
 
-    std::vector<int16_t> block(kBlockFrames * kMusicChannels);
+    std::vector<int16_t> block(kEnvelopeBlockFrames * kMusicChannels);
     int64_t first = 0;
     while (first < frames && !stopping_.load(std::memory_order_acquire)) {
-        int64_t got = readMusicFrames(decoder, first, block.data(), kBlockFrames);
+        int64_t got = readMusicFrames(decoder, first, block.data(), kEnvelopeBlockFrames);
         if (got <= 0) break;
         const int64_t firstPair = first / kEnvelopeFrames;
         const int64_t endPair = (first + got + kEnvelopeFrames - 1) / kEnvelopeFrames;

@@ -10,7 +10,7 @@ const KnownArgument kKnownArguments[] = {
     {"-fps", "N", ArgumentMatch::Whole, "with -capture: frames per second, 1 to 240 (60)"},
     {"-size", "WxH", ArgumentMatch::Whole, "with -capture: the video's size, even, 16 to 8192 (1920x1080)"},
     {"-from", "SECONDS", ArgumentMatch::Whole, "with -capture: start this far into the piece (0)"},
-    {"-to", "SECONDS", ArgumentMatch::Whole, "with -capture: end before this time (where the player would quit)"},
+    {"-to", "SECONDS", ArgumentMatch::Whole, "with -capture: end before this time (at most where the player would quit)"},
     {"-frames", "FIRST-LAST", ArgumentMatch::Whole, "with -capture: draw only these frames of the stretch"},
     {"-no-sound", nullptr, ArgumentMatch::Whole, "with -capture: the video without its sound, to be joined later"},
     {"-lossless-copy", "COPY", ArgumentMatch::Whole, "with -capture: also write the frames losslessly to COPY"},
@@ -31,14 +31,21 @@ namespace {
 const char* const kProgram = "particle-demo";
 
 const char* const kKeys =
-    "Keys:\n"
-    "  Escape                 quit (the editor writes its autosave first)\n"
+    "Keys (none with Alt held; in the editor none while a text field has the keyboard):\n"
+    "  Escape                 quit (the editor writes its autosave first); in a text field: leave the field\n"
     "  Space                  pause or resume the music\n"
     "  B                      jump to the selected keyframe's time\n"
     "  N / M                  select the previous / next keyframe\n"
     "  Ctrl+Z                 editor: undo the last change to the keyframes\n"
     "  Ctrl+Shift+Z, Ctrl+Y   editor: redo\n"
-    "  Ctrl+S                 editor: save script.txt, as \"Save\" does\n";
+    "  Ctrl+S                 editor: save script.txt, as \"Save\" does\n"
+    "  Delete                 editor: delete the selected keyframes (the first and the last stay)\n"
+    "  Left / Right           editor: move the selection one grid division (with Shift: one bar)\n"
+    "  Ctrl+A                 editor: select every keyframe\n"
+    "  Ctrl+C / Ctrl+X        editor: copy / cut the selection (also to the system clipboard)\n"
+    "  Ctrl+V                 editor: paste at the playhead, snapped (Ctrl+Shift+V: where it is)\n"
+    "  [ / ]                  editor: the loop's start / end at the playhead, snapped (with Shift: where it is)\n"
+    "  L                      editor: turn the loop on or off\n";
 
 const char* const kFiles =
     "Files, in the working folder:\n"
@@ -48,7 +55,8 @@ const char* const kFiles =
     "  shaders/, textures/    the cloud's shaders and the images\n"
     "  imgui.ini              the editor's window places\n"
     "  value-names.txt        the names of the 18 values in the editor\n"
-    "  tempo.txt              the tempo: the editor's grid, the shaders' \"beat\", \"bpm\", \"beatsPerBar\"\n"
+    "  tempo.txt              the tempo (bpm, first downbeat, beats a bar): the editor's grid, the shaders'\n"
+    "                         \"beat\", \"bpm\", \"beatsPerBar\"; -tempo prints one\n"
     "  overlays.txt           when the credits show and the vignette settles\n";
 
 bool isHelp(const char* word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
@@ -99,8 +107,9 @@ std::string usageText() {
     std::string text = std::string("usage: ") + kProgram + " [-editor] [-loop]\n" + "       " + kProgram +
                        " -capture FILE [-fps N] [-size WxH] [-from SECONDS] [-to SECONDS]\n" + "       " + kProgram +
                        " -tempo\n" + "       " + kProgram + " -new DIR MUSIC\n\n" +
-                       "Plays music.mp3 full-screen with the keyframed point cloud; with -editor, the same inside the "
-                       "keyframe editor.\n\nArguments:\n";
+                       "Plays music.mp3 full-screen with the keyframed point cloud; with -editor, the same inside the\n"
+                       "keyframe editor. A long capture spread over a Slurm cluster, or over several processes here:\n"
+                       "scripts/capture-farm in the source tree (its head tells how).\n\nArguments:\n";
     for (size_t i = 0; i < kKnownArgumentCount; ++i) {
         const KnownArgument& a = kKnownArguments[i];
         std::string left = std::string("  ") + a.name + (a.value ? std::string(" ") + a.value : "");

@@ -49,6 +49,8 @@ void runMainLoop() {
             windowProcedure(event);
             if (takePostedQuit()) quitRequested = true;
         }
+        if (takeFrameInput()) input = true;
+        if (takePostedQuit()) quitRequested = true;
         applyPendingValues();
         pollLiveReload();  // shaders and images saved since the last frame
 

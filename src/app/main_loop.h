@@ -1,7 +1,8 @@
 // The main loop: one pass is one frame.
 //
-// Each pass drains the window events through the window procedure, applies
-// the keyframe values parked by the MIDI thread, builds again the shaders and
+// Each pass drains the window events through the window procedure, gives
+// the editor's interface its share of the queued input (the program's keys
+// in it act then: window_proc.h), applies the keyframe values parked by the MIDI thread, builds again the shaders and
 // images saved since the last pass (editor mode), reads the clock from the
 // music, applies the end-of-music rule, presents the frame at that time
 // (drawn, drafted or reused: frame_reuse.h, with the editor's chosen

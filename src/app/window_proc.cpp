@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/program_keys.h"
 #include "playback/music.h"
 #include "playback/playback_clock.h"
 #include "editor/curve_focus.h"
@@ -19,60 +20,48 @@ namespace {
 
 bool quit = false;
 
-void shortcut(int key) {
-    switch (key) {
-    case kKeyEscape:
-        // The Track Window may take it (back from a focused curve): then no quit.
-        if (!trackTakesEscape()) postQuit();
-        break;
-    case kKeySpace:
-        togglePlayback();
-        break;
-    case kKeyB:
-        jumpToTime(currentKeyframeTime());
-        break;
-    case kKeyM:
-        selectNextKeyframe();
-        break;
-    case kKeyN:
-        selectPreviousKeyframe();
-        break;
-    default:
-        break;
+void act(KeyAction action, const WindowEvent& press) {
+    switch (action) {
+    case KeyAction::None: break;
+    case KeyAction::Quit: postQuit(); break;
+    case KeyAction::TogglePlayback: togglePlayback(); break;
+    case KeyAction::JumpToKeyframe: jumpToTime(currentKeyframeTime()); break;
+    case KeyAction::NextKeyframe: selectNextKeyframe(); break;
+    case KeyAction::PreviousKeyframe: selectPreviousKeyframe(); break;
+    case KeyAction::Undo: undoKeyframeEdit(); break;
+    case KeyAction::Redo: redoKeyframeEdit(); break;
+    case KeyAction::Save: saveScriptCommand(); break;
+    case KeyAction::DeleteSelection: deleteSelection(); break;
+    case KeyAction::NudgeEarlier: nudgeSelection(-1, press.shift); break;
+    case KeyAction::NudgeLater: nudgeSelection(1, press.shift); break;
+    case KeyAction::SelectAll: selectAllInTrack(); break;
+    case KeyAction::Copy: copySelection(); break;
+    case KeyAction::Cut: cutSelection(); break;
+    case KeyAction::Paste: pasteAtPlayhead(press.shift); break;
+    case KeyAction::LoopStart: setLoopStartAtPlayhead(press.shift); break;
+    case KeyAction::LoopEnd: setLoopEndAtPlayhead(press.shift); break;
+    case KeyAction::ToggleLoop: toggleLoop(); break;
+    case KeyAction::LeaveTrackView: leaveTrackView(); break;
     }
 }
 
-// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; the editor alone keeps a
-// history. Ctrl+S does what the timeline window's "Save" does.
-void editShortcut(const WindowEvent& event) {
-    if (!event.ctrl || !playbackClock.editorMode) return;
-    if (event.key == kKeyZ && !event.shift) undoKeyframeEdit();
-    if ((event.key == kKeyZ && event.shift) || event.key == kKeyY) redoKeyframeEdit();
-    if (event.key == kKeyS && !event.shift) saveScriptCommand();
+// The one place that decides what a key press does: where the keyboard is
+// now, then the action for it.
+void programKey(const WindowEvent& press) {
+    KeyFocus focus;
+    focus.editor = playbackClock.editorMode;
+    focus.textField = focus.editor && textFieldHasKeyboard();
+    focus.trackView = focus.editor && trackWantsEscape();
+    act(keyAction(press, focus), press);
 }
 
-// The Track Window's keys: the editor only, never while a text field has the
-// keyboard (there they are the field's own). An auto-repeat moves again; it
-// deletes, copies, pastes or toggles nothing twice.
-void trackShortcut(const WindowEvent& event) {
-    if (!playbackClock.editorMode || textFieldHasKeyboard()) return;
-    if (event.key == kKeyLeft || event.key == kKeyRight) {
-        if (!event.ctrl) nudgeSelection(event.key == kKeyLeft ? -1 : 1, event.shift);
-        return;
-    }
-    if (event.repeat) return;
-    switch (event.key) {
-    case kKeyDelete: deleteSelection(); break;
-    case kKeyA: if (event.ctrl) selectAllInTrack(); break;
-    case kKeyC: if (event.ctrl) copySelection(); break;
-    case kKeyX: if (event.ctrl) cutSelection(); break;
-    case kKeyV: if (event.ctrl) pasteAtPlayhead(event.shift); break;
-    case kKeyBracketLeft: setLoopStartAtPlayhead(event.shift); break;
-    case kKeyBracketRight: setLoopEndAtPlayhead(event.shift); break;
-    case kKeyL: if (!event.ctrl) toggleLoop(); break;
-    default: break;
-    }
-}
+// In the editor the program's keys wait in the interface's queue with its
+// own input, and act in the frame in which the interface takes them.
+bool keysWaitForInterface() { return playbackClock.editorMode && interfaceContextExists() && interfaceInputQueued(); }
+
+// A frame's share holds each key's press at most once; auto-repeats of
+// held keys can add a few, and more wait for the next frame.
+const int kMostKeyPressesInFrame = 64;
 
 }  // namespace
 
@@ -99,12 +88,18 @@ void windowProcedure(const WindowEvent& event) {
         resizeClientArea(event.width, event.height);
         break;
     case WindowEventType::KeyDown:
-        if (event.alt) break;
-        shortcut(event.key);
-        editShortcut(event);
-        trackShortcut(event);
+        if (!keysWaitForInterface()) programKey(event);
         break;
     default:
         break;
     }
+}
+
+bool takeFrameInput() {
+    if (!keysWaitForInterface()) return false;
+    const bool waited = interfaceInputWaiting();
+    WindowEvent presses[kMostKeyPressesInFrame];
+    const int count = interfaceBackendTakeFrameInput(textFieldHasKeyboard(), presses, kMostKeyPressesInFrame);
+    for (int i = 0; i < count; ++i) programKey(presses[i]);
+    return waited;
 }

@@ -29,3 +29,10 @@ void resizeClientArea(int width, int height);
 // queue, it is taken once: takePostedQuit reports it and clears it.
 bool takePostedQuit();
 void postQuit();
+
+// Once a pass, after the events are drained and before the interface frame:
+// the editor's interface takes its share of the queued input, and the
+// program's keys act on the key presses in it, in order. True when queued
+// input was there (the pass then shows a frame and does not rest, so what
+// still waits comes through). Does nothing in the player.
+bool takeFrameInput();

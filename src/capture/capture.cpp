@@ -75,6 +75,13 @@ int runCapture(const CaptureOptions& options) {
                     options.firstFrame, options.lastFrame, total - 1);
         return fail(error);
     }
+    // Said once, by the run that plans or draws the whole stretch (not by each part of it).
+    if (stretchEndsBeforeTo(options, total) && options.joinList.empty() && options.firstFrame == 0 &&
+        options.lastFrame < 0) {
+        std::fprintf(stderr, "capture: -to %g s lies past where the piece ends (the music lasts %.2f s): "
+                             "the last frame is at %.3f s\n",
+                     options.toSeconds, musicLength, captureFrameTime(options, total - 1));
+    }
     if (options.frameCountOnly) {
         std::printf("%d\n", count);
         return 0;

@@ -16,6 +16,10 @@ double captureFrameTime(const CaptureOptions& options, int frame) {
     return options.fromSeconds + (double)frame / (double)options.fps;
 }
 
+bool stretchEndsBeforeTo(const CaptureOptions& options, int total) {
+    return options.toSeconds >= 0.0 && captureFrameTime(options, total) < options.toSeconds;
+}
+
 int capturePartFrames(const CaptureOptions& options, int total) {
     const int last = options.lastFrame >= 0 ? options.lastFrame : total - 1;
     if (options.firstFrame > last || last >= total) return -1;

@@ -14,6 +14,9 @@
 int captureFrameCount(double musicLength, int fps, double from = 0.0, double to = -1.0);
 // The piece's time of frame `frame` of the capture's stretch.
 double captureFrameTime(const CaptureOptions& options, int frame);
+// True when "-to" is given and the music ends the stretch of `total` frames
+// before it: the capture then ends at the last frame's time instead.
+bool stretchEndsBeforeTo(const CaptureOptions& options, int total);
 // How many frames the capture draws of a stretch of `total`: all from
 // options.firstFrame on, or up to options.lastFrame ("-frames"); -1 when the
 // part reaches past the stretch.

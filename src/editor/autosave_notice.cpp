@@ -2,28 +2,36 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/window_placement.h"
 
 namespace {
 std::string notice;
-bool closed = false;
+bool noticeClosed = false;
+float givenPlace[4] = {-1, -1, -1, -1};  // where the notice was last put: x, y, w, h
 const float kWidth = 360.0f;
 const float kHeight = 120.0f;
 }  // namespace
 
 void setAutosaveNotice(const char* text) {
     notice = text ? text : "";
-    closed = false;
+    noticeClosed = false;
+    givenPlace[0] = -1;
 }
 
 void drawAutosaveNotice() {
-    if (notice.empty() || closed) return;
-    float x, y, w, h;
-    if (noticeWindowPlace(kWidth, kHeight, true, &x, &y, &w, &h)) {
-        ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Appearing);
-        ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
+    if (notice.empty() || noticeClosed) return;
+    // Over the preview, and there again whenever the layout moves the preview
+    // (the window maximised after the first frames, a resize): placed once,
+    // it would stay where the preview was and cover the Track Window.
+    float place[4];
+    if (noticeWindowPlace(kWidth, kHeight, true, &place[0], &place[1], &place[2], &place[3]) &&
+        !std::equal(place, place + 4, givenPlace)) {
+        ImGui::SetNextWindowPos(ImVec2(place[0], place[1]), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(place[2], place[3]), ImGuiCond_Always);
+        std::copy(place, place + 4, givenPlace);
     }
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoFocusOnAppearing;
@@ -31,5 +39,5 @@ void drawAutosaveNotice() {
     ImGui::Begin("Shared Autosave", &open, flags);
     ImGui::TextWrapped("%s", notice.c_str());
     ImGui::End();
-    closed = !open;
+    noticeClosed = !open;
 }

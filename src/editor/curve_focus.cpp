@@ -103,10 +103,12 @@ void curveLegendEntryActions(int curve) {
 
 void noteTrackWindowFocus() { trackFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows); }
 
-bool trackTakesEscape() {
+bool trackWantsEscape() {
     if (!playbackClock.editorMode || ImGui::GetCurrentContext() == nullptr) return false;
-    if (closeHandleMenu()) return true;
-    if (focused < 0 || !trackFocused || textFieldHasKeyboard()) return false;
-    leaveCurveFocus();
-    return true;
+    if (handleMenuOpen()) return true;
+    return focused >= 0 && trackFocused && !textFieldHasKeyboard();
+}
+
+void leaveTrackView() {
+    if (!closeHandleMenu()) leaveCurveFocus();
 }

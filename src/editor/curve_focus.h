@@ -4,8 +4,8 @@
 //
 // A right click on a legend entry focuses its curve; the same again, or
 // Escape while the Track Window has the keyboard's focus, shows all curves
-// again. That Escape never quits the editor: the window procedure asks
-// trackTakesEscape before it does anything else with the key.
+// again. That Escape never quits the editor (app/program_keys.h asks
+// trackWantsEscape).
 // Main thread.
 #pragma once
 #include <imgui.h>
@@ -36,8 +36,10 @@ void curveLegendEntryActions(int curve);
 
 // Once a frame inside the Track Window: whether it has the keyboard's focus.
 void noteTrackWindowFocus();
-// Asked by the window procedure when Escape is pressed, before it quits:
-// true when the Track Window took the key (a handle's menu was open, or a
-// curve was focused while the window had the focus and no text field had
-// the keyboard); the menu then closes, or all curves show again.
-bool trackTakesEscape();
+// Whether Escape now belongs to the Track Window: a handle's menu is open,
+// or a curve is focused while the window has the keyboard's focus and no
+// text field has the keyboard. The program's key table then leaves the view
+// (leaveTrackView) instead of quitting.
+bool trackWantsEscape();
+// Closes the handle's menu, or else shows all curves again.
+void leaveTrackView();

@@ -279,6 +279,8 @@ int curveBeingDragged() {
     return ImGui::GetActiveID() == handleItemId ? handlePress.curve : -1;
 }
 
+bool handleMenuOpen() { return handleMenu.open; }
+
 bool closeHandleMenu() {
     if (!handleMenu.open) return false;
     handleMenu.closeAsked = true;

@@ -41,6 +41,7 @@ int curveBeingDragged();
 // hover (the curve's name) then stands back.
 bool handleUnderPointer();
 // Closes a handle's menu when one is open (Escape); false when none was.
+bool handleMenuOpen();
 bool closeHandleMenu();
 // Where the handle of value `curve` of keyframe `keyframe` stands on the
 // screen, on the body and the scale of the last frame (merged or not).

@@ -19,7 +19,7 @@ int createInterfaceContext(bool editorMode) {
     if (!editorMode) ImGui::GetIO().IniFilename = nullptr;
     registerQualitySetting();  // before the first frame reads the settings file
     registerTrackSession();
-    if (!interfaceBackendInit()) {
+    if (!interfaceBackendInit(editorMode)) {  // the editor queues its input: no key is lost to a slow frame
         ImGui::DestroyContext();
         return -1;
     }

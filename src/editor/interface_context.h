@@ -7,7 +7,9 @@
 // (ImGui_ImplOpenGL2_NewFrame), so the editor calls the two bindings' new
 // frames and nothing else of their set-up. In player mode the context has no
 // settings file, so a player run never writes "imgui.ini"; in editor mode it
-// keeps the library's default, "imgui.ini" in the working directory.
+// keeps the library's default, "imgui.ini" in the working directory, and
+// the binding queues its input (interface_backend.h): the editor's frames
+// can be slow, and no key or click may be lost to one.
 //
 // destroyInterfaceContext runs the teardown in this order: the renderer
 // binding (deleting its font texture if one was made, with the GL context

@@ -19,7 +19,7 @@ struct ScriptCommands {
     KeyframeSnapshot onDisk;     // the list as last saved or loaded; none: no file known
 };
 
-ScriptCommands state;
+ScriptCommands commands;
 
 std::tm localNow() {
     std::time_t now = std::time(nullptr);
@@ -30,9 +30,9 @@ std::tm localNow() {
 
 // What "script.txt" holds, read into the snapshot; the list is not touched.
 void readFileAside() {
-    state.fileRead = true;
+    commands.fileRead = true;
     std::vector<Keyframe> onDisk;
-    if (readScriptFile(kScriptFile, &onDisk)) state.onDisk.take(onDisk);
+    if (readScriptFile(kScriptFile, &onDisk)) commands.onDisk.take(onDisk);
 }
 
 }  // namespace
@@ -51,37 +51,37 @@ std::string scriptFailedText(const char* action, const char* file, const std::st
 void saveScriptCommand() {
     applyPendingValues();
     std::string why;
-    state.fileRead = true;
+    commands.fileRead = true;
     if (saveScriptFile(kScriptFile, &why) != 0) {
         sayScriptFileFailure("save", kScriptFile, why);
-        state.note = {scriptFailedText("save", kScriptFile, why), true};
-        sayInTrack(state.note.text);
+        commands.note = {scriptFailedText("save", kScriptFile, why), true};
+        sayInTrack(commands.note.text);
         return;
     }
-    state.onDisk.take(timeLine.keyframes);
-    state.note = {scriptDoneText("saved", kScriptFile, timeLine.keyframes.size(), localNow()), false};
-    sayInTrack(state.note.text);
+    commands.onDisk.take(timeLine.keyframes);
+    commands.note = {scriptDoneText("saved", kScriptFile, timeLine.keyframes.size(), localNow()), false};
+    sayInTrack(commands.note.text);
 }
 
 void loadScriptCommand() {
     applyPendingValues();
     std::string why;
-    state.fileRead = true;
+    commands.fileRead = true;
     if (!loadScriptFile(kScriptFile, &why)) {
-        state.note = {scriptFailedText("load", kScriptFile, why), true};
-        sayInTrack(state.note.text);
+        commands.note = {scriptFailedText("load", kScriptFile, why), true};
+        sayInTrack(commands.note.text);
         return;
     }
-    state.onDisk.take(timeLine.keyframes);
-    state.note = {scriptDoneText("loaded", kScriptFile, timeLine.keyframes.size(), localNow()), false};
-    sayInTrack(state.note.text);
+    commands.onDisk.take(timeLine.keyframes);
+    commands.note = {scriptDoneText("loaded", kScriptFile, timeLine.keyframes.size(), localNow()), false};
+    sayInTrack(commands.note.text);
 }
 
-const ScriptNote& scriptCommandNote() { return state.note; }
+const ScriptNote& scriptCommandNote() { return commands.note; }
 
 bool listDiffersFromScript() {
-    if (!state.fileRead) readFileAside();
-    return !state.onDisk.matches(timeLine.keyframes);
+    if (!commands.fileRead) readFileAside();
+    return !commands.onDisk.matches(timeLine.keyframes);
 }
 
-void resetScriptCommands() { state = ScriptCommands(); }
+void resetScriptCommands() { commands = ScriptCommands(); }

@@ -4,7 +4,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "playback/playback_clock.h"
 #include "editor/track_snap.h"
@@ -29,6 +31,14 @@ int32_t anchorOfSelection() {
 }
 
 std::string count(size_t n) { return std::to_string(n) + (n == 1 ? " keyframe" : " keyframes"); }
+
+// "8 MB", "120.5 MB"
+std::string megabytes(size_t bytes) {
+    char text[32];
+    const double mb = bytes / 1048576.0;
+    snprintf(text, sizeof text, mb == (double)(size_t)mb ? "%.0f MB" : "%.1f MB", mb);
+    return text;
+}
 
 // The step of one arrow key press.
 GridStep nudgeStep(bool wholeBar) {
@@ -109,7 +119,15 @@ void copySelection() {
     }
     track.clip.swap(clip);
     track.clipText = keyframeLines(track.clip);
+    track.clipHash = std::hash<std::string_view>()(track.clipText);
     const bool shared = setClipboardText(track.clipText.c_str()) == 0;
+    track.clipHereOnly = !shared;
+    if (!shared) {
+        std::string held;
+        const ClipboardOffer offer = getClipboardText(&held, 0);
+        track.foreignLength = offer.length;
+        track.foreignHash = offer.hash;
+    }
     sayInTrack("copied " + count(track.clip.size()) + (shared ? "" : " (here only: the system clipboard refused them)"));
 }
 
@@ -118,17 +136,38 @@ void cutSelection() {
     if (!track.clip.empty()) deleteSelection();
 }
 
+PasteSource pasteSource(const ClipboardOffer& offer, const std::string& offered, const TrackState& state) {
+    if (offer.length == 0) return PasteSource::Kept;
+    // Our own copy back, however long (known by its length and hash when too long to be copied out).
+    if (offer.length == state.clipText.size() && offer.hash == state.clipHash &&
+        (offer.length > kMostPastedBytes || offered == state.clipText))
+        return PasteSource::Kept;
+    if (state.clipHereOnly && offer.length == state.foreignLength && offer.hash == state.foreignHash)
+        return PasteSource::Kept;
+    return offer.length > kMostPastedBytes ? PasteSource::TooLong : PasteSource::Clipboard;
+}
+
 void pasteAtPlayhead(bool freeHand) {
     followTrackSelection();
     std::vector<Keyframe> clip = track.clip;
     std::string text;
-    if (getClipboardText(&text) && text != track.clipText) {
+    const ClipboardOffer offer = getClipboardText(&text, kMostPastedBytes);
+    switch (pasteSource(offer, text, track)) {
+    case PasteSource::Kept:
+        break;
+    case PasteSource::TooLong:
+        sayInTrack("paste refused: the clipboard holds " + megabytes(offer.length) + " of text; a paste takes at most " +
+                   megabytes(kMostPastedBytes));
+        return;
+    case PasteSource::Clipboard: {
         std::string why;
         if (readKeyframeLines(text, &clip, &why) != 0) {
             sayInTrack("the clipboard holds no keyframes to paste: " + why);
             return;
         }
         makeClip(&clip);
+        break;
+    }
     }
     if (clip.empty()) {
         sayInTrack("nothing to paste: copy keyframes first (Ctrl+C)");

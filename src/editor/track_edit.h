@@ -8,6 +8,11 @@
 // said in the Track Window's top row (sayInTrack) and change nothing.
 // Main thread.
 #pragma once
+#include <cstddef>
+#include <string>
+
+#include "editor/track_state.h"
+#include "platform/clipboard.h"
 
 // Once a frame and before each edit: the selection follows changes made
 // elsewhere (see keyframe_selection.h).
@@ -26,8 +31,17 @@ void selectAllInTrack();
 void copySelection();
 void cutSelection();
 // At the playhead, snapped unless `freeHand`: the clipboard's keyframes, or
-// the last copy when the clipboard holds what it put there (exact times).
+// the last copy when the clipboard holds what it put there (exact times), is
+// empty, or still holds what it held when it refused that copy. A text over
+// kMostPastedBytes is refused by its length, unread.
 void pasteAtPlayhead(bool freeHand);
+
+// The most text a paste reads: about 50,000 keyframe lines.
+constexpr size_t kMostPastedBytes = 8u << 20;
+enum class PasteSource { Kept, Clipboard, TooLong };
+// Where a paste takes its keyframes from, given what the clipboard offers
+// (`offered`: its text, when not too long) and the last copy.
+PasteSource pasteSource(const ClipboardOffer& offer, const std::string& offered, const TrackState& state);
 // True while a text field (the tempo fields, a slider typed into) has the
 // keyboard: the Track Window's keys then leave the keys to it.
 bool textFieldHasKeyboard();

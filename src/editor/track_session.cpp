@@ -41,12 +41,12 @@ std::string sessionNumber(double value) {
     return text;
 }
 
-void* openEntry(ImGuiContext*, ImGuiSettingsHandler*, const char* name) {
+void* openSessionEntry(ImGuiContext*, ImGuiSettingsHandler*, const char* name) {
     static int entry;  // any non-null pointer marks the entry as ours
     return std::strcmp(name, kEntryName) == 0 ? (void*)&entry : nullptr;
 }
 
-void readLine(ImGuiContext*, ImGuiSettingsHandler*, void*, const char* line) {
+void readSessionLine(ImGuiContext*, ImGuiSettingsHandler*, void*, const char* line) {
     TrackSession session = currentTrackSession();
     if (!readTrackSessionLine(line, &session)) return;
     track.view = session.view;
@@ -55,7 +55,7 @@ void readLine(ImGuiContext*, ImGuiSettingsHandler*, void*, const char* line) {
     track.follow = session.follow;
 }
 
-void writeAll(ImGuiContext*, ImGuiSettingsHandler*, ImGuiTextBuffer* out) {
+void writeSession(ImGuiContext*, ImGuiSettingsHandler*, ImGuiTextBuffer* out) {
     out->appendf("[%s][%s]\n%s\n", kTypeName, kEntryName, trackSessionText(currentTrackSession()).c_str());
 }
 
@@ -115,8 +115,8 @@ void registerTrackSession() {
     ImGuiSettingsHandler handler;
     handler.TypeName = kTypeName;
     handler.TypeHash = ImHashStr(kTypeName);
-    handler.ReadOpenFn = openEntry;
-    handler.ReadLineFn = readLine;
-    handler.WriteAllFn = writeAll;
+    handler.ReadOpenFn = openSessionEntry;
+    handler.ReadLineFn = readSessionLine;
+    handler.WriteAllFn = writeSession;
     context->SettingsHandlers.push_back(handler);
 }

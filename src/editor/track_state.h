@@ -32,6 +32,11 @@ struct TrackState {
     TrackLoop loop;
     std::vector<Keyframe> clip;  // the last copy, times relative to its first
     std::string clipText;        // and the text it put on the clipboard
+    size_t clipHash = 0;         // (its hash, as ClipboardOffer has one)
+    // When the system clipboard refused the last copy: what it held then (a
+    // paste while it still holds that takes the copy kept here).
+    bool clipHereOnly = false;
+    size_t foreignLength = 0, foreignHash = 0;
     std::string message;         // said in the top row until messageUntil
     double messageUntil = 0;
     TrackState() {

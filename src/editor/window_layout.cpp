@@ -58,7 +58,81 @@ PlaceRect leastSize(int window, const LayoutMetrics& m) {
     }
 }
 
+// The largest rectangle inside the client area at least `gap` from every
+// window not flagged in `skip`, among those at least `least` in size when
+// any is; its edges are the area's and the windows' (one gap off). False
+// when no rectangle holds even a title bar.
+bool largestRoom(const PlaceRect rects[kInterfaceWindowCount], const bool skip[kInterfaceWindowCount], float width,
+                 float height, const PlaceRect& least, const LayoutMetrics& m, PlaceRect* room) {
+    float lefts[kInterfaceWindowCount + 1] = {0.0f}, rights[kInterfaceWindowCount + 1] = {width};
+    float tops[kInterfaceWindowCount + 1] = {0.0f}, bottoms[kInterfaceWindowCount + 1] = {height};
+    int n = 1;
+    for (int i = 0; i < kInterfaceWindowCount; ++i) {
+        if (skip[i]) continue;
+        lefts[n] = rects[i].x + rects[i].w + m.gap;
+        rights[n] = rects[i].x - m.gap;
+        tops[n] = rects[i].y + rects[i].h + m.gap;
+        bottoms[n] = rects[i].y - m.gap;
+        ++n;
+    }
+    bool found = false, foundHoldsLeast = false;
+    for (int l = 0; l < n; ++l)
+        for (int r = 0; r < n; ++r)
+            for (int t = 0; t < n; ++t)
+                for (int b = 0; b < n; ++b) {
+                    const PlaceRect c = {lefts[l], tops[t], rights[r] - lefts[l], bottoms[b] - tops[t]};
+                    if (c.x < 0.0f || c.y < 0.0f || c.x + c.w > width || c.y + c.h > height) continue;
+                    if (c.w < kTitleGrip || c.h < m.titleHeight) continue;
+                    bool clear = true;
+                    for (int i = 0; i < kInterfaceWindowCount && clear; ++i) {
+                        if (skip[i]) continue;
+                        const PlaceRect& o = rects[i];
+                        clear = !overlap(c, {o.x - m.gap, o.y - m.gap, o.w + 2.0f * m.gap, o.h + 2.0f * m.gap});
+                    }
+                    if (!clear) continue;
+                    const bool holdsLeast = c.w >= least.w && c.h >= least.h;
+                    const bool better = !found || (holdsLeast && !foundHoldsLeast) ||
+                                        (holdsLeast == foundHoldsLeast && c.w * c.h > room->w * room->h);
+                    if (better) {
+                        *room = c;
+                        found = true;
+                        foundHoldsLeast = holdsLeast;
+                    }
+                }
+    return found;
+}
+
 }  // namespace
+
+bool placeInRoomLeft(PlaceRect rects[kInterfaceWindowCount], const bool fresh[kInterfaceWindowCount], float width,
+                     float height, const LayoutMetrics& m) {
+    PlaceRect out[kInterfaceWindowCount];
+    bool unplaced[kInterfaceWindowCount];
+    for (int i = 0; i < kInterfaceWindowCount; ++i) {
+        out[i] = rects[i];
+        unplaced[i] = fresh[i];
+    }
+    PlaceRect kept[kInterfaceWindowCount];
+    int keptCount = 0;
+    for (int i = 0; i < kInterfaceWindowCount; ++i)
+        if (!fresh[i]) kept[keptCount++] = rects[i];
+    // The windows kept must lie apart and inside themselves.
+    for (int i = 0; i < keptCount; ++i) {
+        const PlaceRect& r = kept[i];
+        if (r.x < 0.0f || r.y < 0.0f || r.x + r.w > width || r.y + r.h > height) return false;
+        for (int j = i + 1; j < keptCount; ++j)
+            if (overlap(r, kept[j])) return false;
+    }
+    for (int i = 0; i < kInterfaceWindowCount; ++i) {
+        if (!fresh[i]) continue;
+        PlaceRect room;
+        if (!largestRoom(out, unplaced, width, height, leastSize(i, m), m, &room)) return false;
+        out[i] = room;
+        unplaced[i] = false;
+    }
+    for (int i = 0; i < kInterfaceWindowCount; ++i) rects[i] = out[i];
+    return true;
+}
 
 void firstRunLayout(float width, float height, const LayoutMetrics& m, PlaceRect out[kInterfaceWindowCount]) {
     const float pairWidth = 2.0f * m.valuesWidth + m.gap;

@@ -20,6 +20,10 @@
 // arrangement as the user made it, so going back to its area gives back its
 // places exactly.
 //
+// placeInRoomLeft gives windows that have no place yet (a settings file from
+// before they existed) the largest room the others leave, keeping the
+// others' places: the room holds the window's least size where any does.
+//
 // keepTitleBarInside moves a window just enough that its title bar lies
 // inside the client area. noticePlace puts a small notice window inside the
 // preview's lower part, where it covers no control. Pure functions of their
@@ -65,6 +69,12 @@ constexpr float kTitleGrip = 40.0f;
 void firstRunLayout(float width, float height, const LayoutMetrics& metrics, PlaceRect out[kInterfaceWindowCount]);
 void relayout(const PlaceRect from[kInterfaceWindowCount], float fromWidth, float fromHeight, float width,
               float height, const LayoutMetrics& metrics, PlaceRect out[kInterfaceWindowCount]);
+// The windows flagged `fresh` each in the largest room the others leave
+// inside the client area, a gap from them; the others keep their places.
+// False (nothing changed) when the others overlap or reach outside, or no
+// room holds even a title bar.
+bool placeInRoomLeft(PlaceRect rects[kInterfaceWindowCount], const bool fresh[kInterfaceWindowCount], float width,
+                     float height, const LayoutMetrics& metrics);
 // True when no two of the windows overlap.
 bool windowsApart(const PlaceRect rects[kInterfaceWindowCount]);
 // True when every window lies wholly inside the client area.

@@ -1,6 +1,7 @@
 #include "editor/window_placement.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 
@@ -14,6 +15,7 @@ const char* const kWindowTitles[kInterfaceWindowCount] = {
 
 struct Placed {
     bool seen;
+    bool fromSettings;  // the settings file had a place for it
     ImVec2 position;  // as last drawn
     ImVec2 size;
     ImVec2 reachable;  // the last position drawn while the title bar fitted
@@ -104,7 +106,18 @@ bool targetsForFrame(ImVec2 area, PlaceRect targets[kInterfaceWindowCount]) {
         currentRects(current);
         const bool roomy = area.x >= kApartWidth && area.y >= kApartHeight;
         if (roomy && (!windowsApart(current) || !windowsInside(current, area.x, area.y))) {
-            firstRunLayout(area.x, area.y, m, targets);
+            // A settings file from before a window existed keeps its places;
+            // the new window goes where they leave room.
+            bool fresh[kInterfaceWindowCount];
+            bool anyFresh = false, anyKnown = false;
+            for (int i = 0; i < kInterfaceWindowCount; ++i) {
+                fresh[i] = !state.placed[i].fromSettings;
+                anyFresh = anyFresh || fresh[i];
+                anyKnown = anyKnown || !fresh[i];
+            }
+            for (int i = 0; i < kInterfaceWindowCount; ++i) targets[i] = current[i];
+            if (!anyFresh || !anyKnown || !placeInRoomLeft(targets, fresh, area.x, area.y, m))
+                firstRunLayout(area.x, area.y, m, targets);
             hold(&state.arrangement, targets, area);
             return true;
         }
@@ -151,6 +164,7 @@ void placeInterfaceWindows() {
     for (int i = 0; i < kInterfaceWindowCount; ++i) {
         Placed& p = state.placed[i];
         if (!p.seen) {
+            p.fromSettings = ImGui::FindWindowSettings(ImHashStr(kWindowTitles[i])) != nullptr;
             // Only a window the settings file does not know takes these.
             ImGui::SetNextWindowPos(ImVec2(layout[i].x, layout[i].y), ImGuiCond_FirstUseEver);
             ImGui::SetNextWindowSize(ImVec2(layout[i].w, layout[i].h), ImGuiCond_FirstUseEver);

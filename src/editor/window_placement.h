@@ -7,7 +7,9 @@
 // - on first use (no "imgui.ini" entry), the first-run layout for this
 //   frame's client area (window_layout.h); a settings file decides as
 //   before, unless its places overlap or reach outside a client area from
-//   1280 x 720 up, which then gets the first-run layout;
+//   1280 x 720 up, which then gets the first-run layout; but a file from
+//   before a window existed keeps the places it has, and the new window
+//   takes the largest room they leave (window_layout.h, placeInRoomLeft);
 // - when the client area changes size, the windows are placed again for it
 //   (window_layout.h, relayout), from the arrangement the user last made
 //   (or the first run's): going back to a size gives back its places;

@@ -44,7 +44,7 @@ struct OutputState {
     std::vector<int16_t> silentBuffer;
 };
 
-OutputState& state() {
+OutputState& outputState() {
     static OutputState* instance = new OutputState;
     return *instance;
 }
@@ -60,15 +60,15 @@ int64_t framesToNs(int64_t frames) {
 }
 
 void deviceCallback(void*, Uint8* stream, int length) {
-    int64_t heardAt = monotonicNanoseconds() + state().deviceLeadNs;
-    state().render(reinterpret_cast<int16_t*>(stream), length / kMusicFrameBytes, heardAt);
+    int64_t heardAt = monotonicNanoseconds() + outputState().deviceLeadNs;
+    outputState().render(reinterpret_cast<int16_t*>(stream), length / kMusicFrameBytes, heardAt);
 }
 
 // The silent output: period k of a run is heard at start + k periods on the
 // monotonic clock, and handed over one period ahead of that. A thread that
 // wakes late still reports the intended time, and catches up at once.
 void pacerLoop() {
-    OutputState& s = state();
+    OutputState& s = outputState();
     std::unique_lock<std::mutex> lock(s.pacerMutex);
     s.runStartNs = monotonicNanoseconds();
     int64_t runFrames = 0;
@@ -95,7 +95,7 @@ void pacerLoop() {
 }
 
 void startSilent() {
-    OutputState& s = state();
+    OutputState& s = outputState();
     s.silentBuffer.assign(size_t(kSilentPeriodFrames) * kMusicChannels, 0);
     s.paused = false;
     s.runEnded = false;
@@ -107,7 +107,7 @@ void startSilent() {
 
 // Opens SDL's device; 0 on success, -1 with SDL's reason in `error`.
 int openDevice(bool acceptCoarseDrivers, char* error, size_t errorSize) {
-    OutputState& s = state();
+    OutputState& s = outputState();
     // alsa-lib prints its own complaints (no card, unknown PCM) to standard
     // error while SDL probes it; the layer reports in one line of its own.
     snd_lib_error_set_handler(quietAlsa);
@@ -154,7 +154,7 @@ int openDevice(bool acceptCoarseDrivers, char* error, size_t errorSize) {
 }  // namespace
 
 int openAudioOutput(AudioOutputKind kind, AudioRenderFunction render, char* error, size_t errorSize) {
-    OutputState& s = state();
+    OutputState& s = outputState();
     if (s.active != Active::None) closeAudioOutput();
     s.render = render;
     switch (kind) {
@@ -183,7 +183,7 @@ int openAudioOutput(AudioOutputKind kind, AudioRenderFunction render, char* erro
 }
 
 void closeAudioOutput() {
-    OutputState& s = state();
+    OutputState& s = outputState();
     if (s.active == Active::Device) {
         SDL_CloseAudioDevice(s.device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -201,7 +201,7 @@ void closeAudioOutput() {
 }
 
 void pauseAudioOutput() {
-    OutputState& s = state();
+    OutputState& s = outputState();
     if (s.active == Active::Device) {
         SDL_PauseAudioDevice(s.device, 1);  // waits for a callback under way
         return;
@@ -215,7 +215,7 @@ void pauseAudioOutput() {
 }
 
 void resumeAudioOutput() {
-    OutputState& s = state();
+    OutputState& s = outputState();
     if (s.active == Active::Device) {
         SDL_PauseAudioDevice(s.device, 0);
         return;
@@ -227,20 +227,20 @@ void resumeAudioOutput() {
     s.pacerWake.notify_all();
 }
 
-const char* audioOutputName() { return state().name; }
+const char* audioOutputName() { return outputState().name; }
 
-int audioOutputPeriodFrames() { return state().active == Active::Silent ? kSilentPeriodFrames : kPeriodFrames; }
+int audioOutputPeriodFrames() { return outputState().active == Active::Silent ? kSilentPeriodFrames : kPeriodFrames; }
 
-bool audioOutputKeepsPace() { return state().active == Active::Silent; }
+bool audioOutputKeepsPace() { return outputState().active == Active::Silent; }
 
 int64_t silentOutputRunStartNs() {
-    OutputState& s = state();
+    OutputState& s = outputState();
     std::lock_guard<std::mutex> lock(s.pacerMutex);
     return s.active == Active::Silent ? s.runStartNs : 0;
 }
 
 void renderAudioOutputManually(int16_t* out, int frames) {
-    OutputState& s = state();
+    OutputState& s = outputState();
     std::lock_guard<std::mutex> lock(s.pacerMutex);
     if (s.active != Active::Manual || s.paused) {
         memset(out, 0, size_t(frames) * kMusicFrameBytes);

@@ -18,12 +18,21 @@
 // window system's clipboard through the main window (SDL's calls): the text
 // set is offered to other programs as long as this one runs, and the text
 // read is what any program offers now. Main thread, with the main window
-// made; set: 0 / -1; get: false when there is no text or no window.
+// made; set: 0 / -1. get: the offer's length in bytes and a hash of it (0
+// and 0 when there is no text or no window); the text itself is copied into
+// `text` only when it is at most `most` bytes (else `text` is left empty), so
+// a caller can refuse a huge text by its length without holding a copy.
 #pragma once
+#include <cstddef>
 #include <string>
 
+struct ClipboardOffer {
+    size_t length = 0;
+    size_t hash = 0;
+};
+
 int setClipboardText(const char* text);
-bool getClipboardText(std::string* text);
+ClipboardOffer getClipboardText(std::string* text, size_t most);
 
 // `serverPid`, when not null, receives the serving process's id (tests).
 int putClipboardText(const char* text, int* serverPid);

@@ -4,12 +4,12 @@
 
 #include "gpu/gl_entry_points.h"
 
-static GLuint texture = 0;
+static GLuint keptTexture = 0;
 static int keptWidth = 0, keptHeight = 0;
 
 static void sizeTexture(int width, int height) {
-    if (texture == 0) glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    if (keptTexture == 0) glGenTextures(1, &keptTexture);
+    glBindTexture(GL_TEXTURE_2D, keptTexture);
     if (width == keptWidth && height == keptHeight) return;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -41,7 +41,7 @@ static void popMatrix(GLenum matrix) {
 }
 
 void putBackKeptFrame() {
-    if (texture == 0) return;
+    if (keptTexture == 0) return;
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT);
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -51,7 +51,7 @@ void putBackKeptFrame() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, keptTexture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     pushIdentity(GL_TEXTURE);
     pushIdentity(GL_PROJECTION);

@@ -143,17 +143,17 @@ std::string keyframeLines(const std::vector<Keyframe>& keys) {
 int readKeyframeLines(const std::string& text, std::vector<Keyframe>* keys, std::string* why) {
     CLocaleScope cLocale;
     std::vector<Keyframe> read;
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    // Line by line, each copied into one buffer: a huge text of short lines
+    // costs no more than its longest line, and reading stops at the first
+    // line that is no keyframe.
+    std::string line;
     long declared = -1;  // a count line first, as a whole script has
     int number = 0;
-    for (const std::string& line : lines) {
+    for (size_t start = 0; start <= text.size();) {
+        size_t lineEnd = text.find('\n', start);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        line.assign(text, start, lineEnd - start);
+        start = lineEnd + 1;
         ++number;
         double fields[kValueCount + 2];
         int found = 0;

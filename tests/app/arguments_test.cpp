@@ -56,8 +56,9 @@ TEST(Arguments, TheUsageShowsEveryKnownArgumentTheKeysAndTheFiles) {
         EXPECT_NE(usage.find(shown), std::string::npos) << a.name;
         EXPECT_NE(usage.find(a.help), std::string::npos) << a.name;
     }
-    for (const char* part : {"Keys:", "Escape", "Ctrl+S", "Files", "script.autosave.txt", "imgui.ini", "tempo.txt",
-                             "overlays.txt", "-new DIR MUSIC\n"})
+    for (const char* part : {"Keys", "Escape", "Ctrl+S", "Delete", "Left / Right", "Ctrl+A", "Ctrl+C / Ctrl+X", "Ctrl+V",
+                             "[ / ]", "  L ", "Files", "script.autosave.txt", "imgui.ini", "tempo.txt", "overlays.txt",
+                             "scripts/capture-farm", "-new DIR MUSIC\n"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 

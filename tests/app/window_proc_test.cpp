@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include "playback/playback_clock.h"
+#include "app/program_keys.h"
 #include "app/window_proc.h"
 #include "editor/track_state.h"
 #include "offscreen_interface.h"
@@ -240,9 +241,10 @@ TEST(WindowProcedure, LoopKeysSetTheLoopAtThePlayhead) {
     playbackClock.editorMode = wasEditor;
 }
 
-// While a text field has the keyboard the keys are the field's: a frame in
-// which a press on a field made it active, then the keys.
-TEST(WindowProcedure, TrackKeysLeaveATextFieldItsKeys) {
+// While a text field has the keyboard every key is the field's: a frame in
+// which a press on a field made it active, then the keys. Nothing quits,
+// pauses, seeks, selects, undoes or edits the track.
+TEST(WindowProcedure, NoKeyOfTheProgramActsWhileATextFieldHasTheKeyboard) {
     const bool wasEditor = playbackClock.editorMode;
     playbackClock.editorMode = true;
     createOffscreenInterface();
@@ -258,15 +260,82 @@ TEST(WindowProcedure, TrackKeysLeaveATextFieldItsKeys) {
         ImGui::Render();
     }
     setTimes({0, 2, 4, 6, 10});
+    resetKeyframeHistory();
+    recordKeyframeFrame(0.0, false);
+    timeLine.keyframes[3].time = 7;  // an edit Ctrl+Z would take back
+    recordKeyframeFrame(0.0, false);
     track = TrackState();
     track.selection.flags = {0, 1, 1, 0, 0};
     currentKeyframe = 2;
     track.selection.current = 2;
-    for (const WindowEvent& e : {keyDown(kKeyDelete), keyDown(kKeyRight), ctrlKey(kKeyA), keyDown(kKeyL)}) windowProcedure(e);
-    EXPECT_EQ(keyTimes(), (std::vector<float>{0, 2, 4, 6, 10}));
+    playbackClock.playing = 1.0f;
+    playbackClock.currentTime = 5.0;
+    for (const WindowEvent& e : {keyDown(kKeyEscape), keyDown(kKeySpace), keyDown(kKeyB), keyDown(kKeyM), keyDown(kKeyN),
+                                 ctrlKey(kKeyZ), ctrlKey(kKeyY), keyDown(kKeyDelete), keyDown(kKeyRight), ctrlKey(kKeyA),
+                                 ctrlKey(kKeyX), keyDown(kKeyL), keyDown(kKeyBracketLeft)})
+        windowProcedure(e);
+    EXPECT_FALSE(takePostedQuit()) << "Escape leaves the field, never the editor";
+    EXPECT_EQ(playbackClock.playing, 1.0f);
+    EXPECT_EQ(playbackClock.currentTime, 5.0);
+    EXPECT_EQ(currentKeyframe, 2);
+    EXPECT_EQ(keyTimes(), (std::vector<float>{0, 2, 4, 7, 10}));
     EXPECT_FALSE(track.loop.on);
     ImGui::DestroyContext();
     playbackClock.editorMode = wasEditor;
+}
+
+// The program's keys as a table: the press, where the keyboard is, the action.
+TEST(ProgramKeys, EachPressAsksForOneActionOrNone) {
+    WindowEvent shiftZ = ctrlKey(kKeyZ, true);
+    WindowEvent up = keyDown(kKeyEscape);
+    up.type = WindowEventType::KeyUp;
+    struct Case {
+        const char* name;
+        WindowEvent press;
+        bool editor, textField;
+        KeyAction action;
+        bool trackView = false;
+    };
+    const Case cases[] = {
+        {"Escape quits the player", keyDown(kKeyEscape), false, false, KeyAction::Quit},
+        {"Escape quits the editor", keyDown(kKeyEscape), true, false, KeyAction::Quit},
+        {"Escape in a text field leaves the field", keyDown(kKeyEscape), true, true, KeyAction::None},
+        {"a released Escape does nothing", up, true, false, KeyAction::None},
+        {"Alt+Escape is the system's", keyDown(kKeyEscape, true), true, false, KeyAction::None},
+        {"Space toggles, repeated too", keyDown(kKeySpace, false, true), true, false, KeyAction::TogglePlayback},
+        {"Space in a field is typed", keyDown(kKeySpace), true, true, KeyAction::None},
+        {"Ctrl+B still jumps", ctrlKey(kKeyB), false, false, KeyAction::JumpToKeyframe},
+        {"M in a field is typed", keyDown(kKeyM), true, true, KeyAction::None},
+        {"Ctrl+Z undoes in the editor", ctrlKey(kKeyZ), true, false, KeyAction::Undo},
+        {"Ctrl+Z in a field is the field's", ctrlKey(kKeyZ), true, true, KeyAction::None},
+        {"Ctrl+Z in the player does nothing", ctrlKey(kKeyZ), false, false, KeyAction::None},
+        {"Ctrl+Shift+Z redoes", shiftZ, true, false, KeyAction::Redo},
+        {"Ctrl+Y redoes", ctrlKey(kKeyY), true, false, KeyAction::Redo},
+        {"Ctrl+S saves", ctrlKey(kKeyS), true, false, KeyAction::Save},
+        {"Ctrl+S in a field saves nothing", ctrlKey(kKeyS), true, true, KeyAction::None},
+        {"Ctrl+Shift+S is no save", ctrlKey(kKeyS, true), true, false, KeyAction::None},
+        {"Delete deletes", keyDown(kKeyDelete), true, false, KeyAction::DeleteSelection},
+        {"a held Delete deletes once", keyDown(kKeyDelete, false, true), true, false, KeyAction::None},
+        {"a held Left moves again", keyDown(kKeyLeft, false, true), true, false, KeyAction::NudgeEarlier},
+        {"Ctrl+Right is no move", ctrlKey(kKeyRight), true, false, KeyAction::None},
+        {"Ctrl+V pastes", ctrlKey(kKeyV), true, false, KeyAction::Paste},
+        {"Ctrl+V in a field pastes into it", ctrlKey(kKeyV), true, true, KeyAction::None},
+        {"[ sets the loop's start", keyDown(kKeyBracketLeft), true, false, KeyAction::LoopStart},
+        {"L toggles the loop", keyDown(kKeyL), true, false, KeyAction::ToggleLoop},
+        {"Ctrl+L does not", ctrlKey(kKeyL), true, false, KeyAction::None},
+        {"the player has no Track Window", keyDown(kKeyL), false, false, KeyAction::None},
+        {"Escape leaves a focused curve, never the editor", keyDown(kKeyEscape), true, false,
+         KeyAction::LeaveTrackView, true},
+        {"Escape in a field of a focused track leaves the field", keyDown(kKeyEscape), true, true, KeyAction::None, true},
+        {"Space with a focused curve still toggles", keyDown(kKeySpace), true, false, KeyAction::TogglePlayback, true},
+    };
+    for (const Case& c : cases) {
+        KeyFocus focus;
+        focus.editor = c.editor;
+        focus.textField = c.textField;
+        focus.trackView = c.trackView;
+        EXPECT_STREQ(keyActionName(keyAction(c.press, focus)), keyActionName(c.action)) << c.name;
+    }
 }
 
 TEST(WindowProcedure, ResizeStoresTheClientRectangle) {

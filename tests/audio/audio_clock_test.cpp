@@ -16,9 +16,9 @@
 namespace {
 
 const int kPeriod = 1024;
-const double kRate = 44100.0;
+const double kClockRate = 44100.0;
 const int64_t kMs = 1000000;
-const double kPeriodNs = double(kPeriod) / kRate * 1e9;
+const double kPeriodNs = double(kPeriod) / kClockRate * 1e9;
 const int64_t kStart = 1000 * kMs;
 
 // ---- the simulated devices: every bound, so a regression fails here ----
@@ -104,7 +104,7 @@ struct Figures {
 // `endNs`; the distances count from `fromNs` on.
 Figures simulate(const OutputTimes& out, int64_t fromNs, int64_t endNs) {
     AudioClock clock;
-    initAudioClock(&clock, kRate);
+    initAudioClock(&clock, kClockRate);
     resetAudioClock(&clock, 0, true);
     Figures figures;
     size_t asked = 0;
@@ -121,7 +121,7 @@ Figures simulate(const OutputTimes& out, int64_t fromNs, int64_t endNs) {
         if (frame > double(delivered)) ++figures.pastDelivered;
         previous = frame;
         if (now < fromNs) continue;
-        double offMs = (frame - playedFrame(out, now)) / kRate * 1e3;
+        double offMs = (frame - playedFrame(out, now)) / kClockRate * 1e3;
         figures.behindMs = std::fmax(figures.behindMs, -offMs);
         figures.aheadMs = std::fmax(figures.aheadMs, offMs);
     }
@@ -202,7 +202,7 @@ TEST(AudioClock, FollowsStallsBurstsAndLoneLateRequests) {
 TEST(AudioClock, StandsAtTheResetFrameUntilThatPeriodIsHeard) {
     // A device asked every period on the dot, holding 20 ms ahead of each.
     AudioClock clock;
-    initAudioClock(&clock, kRate);
+    initAudioClock(&clock, kClockRate);
     EXPECT_EQ(audioClockRead(&clock, 5 * kMs), 0.0) << "nothing reported yet";
     const int64_t lead = 20 * kMs;
     auto askAt = [&](int64_t k) { return 100 * kMs + int64_t(double(k) * kPeriodNs); };
@@ -257,13 +257,13 @@ TEST(AudioClock, StopsAtTheEndOfTheDataUnlessTheOutputKeepsItsPace) {
     } cases[] = {
         {"a device", false, 40, endOfDataMs},
         {"the silent output", true, 40, endOfDataMs + 100.0},
-        {"the silent output at the end of the music", true, 41, musicFrames / kRate * 1e3},
-        {"a device at the end of the music", false, 41, musicFrames / kRate * 1e3},
+        {"the silent output at the end of the music", true, 41, musicFrames / kClockRate * 1e3},
+        {"a device at the end of the music", false, 41, musicFrames / kClockRate * 1e3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         AudioClock clock;
-        initAudioClock(&clock, kRate);
+        initAudioClock(&clock, kClockRate);
         setAudioClockKeepsPace(&clock, c.keepsPace);
         int64_t streamFrame = 0;
         for (int64_t i = 0; i < c.periodsGiven; ++i) {
@@ -272,13 +272,13 @@ TEST(AudioClock, StopsAtTheEndOfTheDataUnlessTheOutputKeepsItsPace) {
             streamFrame += music;
         }
         int64_t endOfData = int64_t(40.0 * kPeriodNs);
-        EXPECT_NEAR(audioClockRead(&clock, endOfData + 100 * kMs) / kRate * 1e3, c.readingMs, 0.01);
+        EXPECT_NEAR(audioClockRead(&clock, endOfData + 100 * kMs) / kClockRate * 1e3, c.readingMs, 0.01);
     }
 
     // The silent output's late thread then hands over the period it owed,
     // with the time it intended: the reading goes on along the same line.
     AudioClock clock;
-    initAudioClock(&clock, kRate);
+    initAudioClock(&clock, kClockRate);
     setAudioClockKeepsPace(&clock, true);
     for (int64_t i = 0; i < 40; ++i) audioClockPeriod(&clock, int64_t(double(i) * kPeriodNs), kPeriod, i * kPeriod, kPeriod);
     int64_t late = int64_t(40.0 * kPeriodNs) + 100 * kMs;

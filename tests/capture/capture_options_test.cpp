@@ -234,14 +234,17 @@ TEST(CaptureFrameCount, TheStretchFromAndTo) {
         double length, from, to;
         int fps, frames;
         double lastTime;
+        bool endsBeforeTo;  // the music ends it first (the capture says so)
     } cases[] = {
-        {180.0, 96.0, 100.0, 10, 40, 99.9},    // 96.0 .. 99.9; 100.0 is left out
-        {180.0, 96.0, 100.05, 10, 41, 100.0},
-        {180.0, 96.25, 96.5, 4, 1, 96.25},     // the next, 96.5, is the end
-        {180.0, 170.0, -1.0, 10, 99, 179.8},   // to the player's end, as from 0
-        {180.0, 170.0, 500.0, 10, 99, 179.8},  // past the end: the end decides
-        {180.0, 179.9, -1.0, 60, 1, 179.9},    // already inside the end margin
-        {180.0, 0.0, 0.01, 60, 1, 0.0},
+        {180.0, 96.0, 100.0, 10, 40, 99.9, false},    // 96.0 .. 99.9; 100.0 is left out
+        {180.0, 96.0, 100.05, 10, 41, 100.0, false},
+        {180.0, 96.25, 96.5, 4, 1, 96.25, false},     // the next, 96.5, is the end
+        {180.0, 170.0, -1.0, 10, 99, 179.8, false},   // to the player's end, as from 0
+        {180.0, 170.0, 500.0, 10, 99, 179.8, true},   // past the end: the end decides
+        {180.0, 170.0, 179.9, 10, 99, 179.8, false},  // the next frame, at 179.9, would be the first not drawn
+        {180.0, 170.0, 179.95, 10, 99, 179.8, true},
+        {180.0, 179.9, -1.0, 60, 1, 179.9, false},    // already inside the end margin
+        {180.0, 0.0, 0.01, 60, 1, 0.0, false},
     };
     for (const Case& c : cases) {
         CaptureOptions options = {"a.mp4", c.fps, 320, 180};
@@ -250,6 +253,7 @@ TEST(CaptureFrameCount, TheStretchFromAndTo) {
         int frames = captureFrameCount(c.length, c.fps, c.from, c.to);
         EXPECT_EQ(frames, c.frames) << c.from << " to " << c.to;
         EXPECT_NEAR(captureFrameTime(options, frames - 1), c.lastTime, 1e-9) << c.from << " to " << c.to;
+        EXPECT_EQ(stretchEndsBeforeTo(options, frames), c.endsBeforeTo) << c.from << " to " << c.to;
     }
 }
 

@@ -1,9 +1,10 @@
 // The user's keyframes across runs, end to end: the set-up's first autosave,
 // damaged autosaves told at start-up and kept as a backup at the end, and
-// run.sh refusing an editor nobody could see. Every editor runs on its own X server.
+// run.sh refusing an editor nobody could see, and its --help. Every editor runs on its own X server.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -80,6 +81,20 @@ TEST(FirstEditorRun, RunShRefusesAnEditorWithoutADisplay) {
         EXPECT_EQ(e2e::runCommand(argv, &output, 30, {"DISPLAY=", "WAYLAND_DISPLAY="}), 2) << args.back();
         EXPECT_EQ(occurrences(output, "\n"), 1) << "one line: " << output;
         EXPECT_NE(output.find("display"), std::string::npos) << output;
+    }
+}
+
+// ./run.sh --help prints its usage and the program's, and sets up, builds and starts nothing.
+TEST(FirstEditorRun, RunShHelpOnlyPrintsTheUsage) {
+    for (const char* help : {"--help", "-h"}) {
+        std::vector<std::string> argv = {"bash", "-c", "\"$0\" \"$@\" 2>&1", kSourceDir + "/run.sh", "-editor", help};
+        std::string output;
+        EXPECT_EQ(e2e::runCommand(argv, &output, 30, {"DISPLAY=", "WAYLAND_DISPLAY="}), 0) << help;
+        EXPECT_EQ(output.rfind("usage: ./run.sh", 0), 0u) << output;
+        const bool built = access((kSourceDir + "/build/particle-demo").c_str(), X_OK) == 0;
+        EXPECT_NE(output.find(built ? "usage: particle-demo" : "not built yet"), std::string::npos) << output;
+        EXPECT_EQ(output.find("starting"), std::string::npos) << output;
+        EXPECT_EQ(output.find("setup:"), std::string::npos) << output;
     }
 }
 

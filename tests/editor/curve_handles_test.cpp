@@ -97,13 +97,13 @@ struct Shown {
 
 // 10 s over 1000 pixels: 100 pixels a second; values over a 200-pixel body.
 const TrackView kView{0, 0.01};
-const double kWidth = 1000;
+const double kAxisWidth = 1000;
 const ValueAxis kAxis = bodyAxis(0, 200);
 
 TEST(HandleLayout, OneHandlePerKeyframeAndCurveWhereTheyStandApart) {
     const std::vector<Keyframe> keys = handleKeys({{1, 0.2f}, {5, 0.5f}, {9, 0.7f}});
     std::vector<HandleMark> marks;
-    layoutHandles(keys, {0, 1, 0}, kView, kWidth, kAxis, Shown({0, 17}).curves, kHandleMerge, &marks);
+    layoutHandles(keys, {0, 1, 0}, kView, kAxisWidth, kAxis, Shown({0, 17}).curves, kHandleMerge, &marks);
     ASSERT_EQ(marks.size(), 6u) << "three keyframes on two curves";
     for (const HandleMark& m : marks) {
         const Keyframe& k = keys[m.keyframe];
@@ -128,7 +128,7 @@ TEST(HandleLayout, NeighboursInOneBucketMergeIntoAHandleOrABar) {
     };
     for (const Case& c : cases) {
         std::vector<HandleMark> marks;
-        layoutHandles(handleKeys(c.keys), {}, kView, kWidth, kAxis, Shown({0}).curves, kHandleMerge, &marks);
+        layoutHandles(handleKeys(c.keys), {}, kView, kAxisWidth, kAxis, Shown({0}).curves, kHandleMerge, &marks);
         ASSERT_FALSE(marks.empty()) << c.rule;
         const HandleMark& last = marks.back();
         EXPECT_NEAR(last.top, c.top, 1e-3) << c.rule;
@@ -192,12 +192,12 @@ TEST(HandleLayout, ManyKeyframesStayWithinTheMarksAskedForAndEveryValueIsCovered
 TEST(HandleLayout, KeyframesOutsideTheViewHaveNoHandles) {
     const std::vector<Keyframe> keys = handleKeys({{-1, 0.5f}, {5, 0.5f}, {10.02f, 0.5f}, {11, 0.5f}, {1e30f, 0.5f}});
     std::vector<HandleMark> marks;
-    layoutHandles(keys, {}, kView, kWidth, kAxis, Shown({0}).curves, kHandleMerge, &marks);
+    layoutHandles(keys, {}, kView, kAxisWidth, kAxis, Shown({0}).curves, kHandleMerge, &marks);
     ASSERT_EQ(marks.size(), 2u) << "5 s, and 10.02 s whose handle shows half at the edge";
     EXPECT_EQ(marks[0].keyframe, 1);
     EXPECT_EQ(marks[1].keyframe, 2);
     // An unset view (no scale yet) shows none rather than dividing by nothing.
-    layoutHandles(keys, {}, TrackView{0, 0}, kWidth, kAxis, Shown({0}).curves, kHandleMerge, &marks);
+    layoutHandles(keys, {}, TrackView{0, 0}, kAxisWidth, kAxis, Shown({0}).curves, kHandleMerge, &marks);
     EXPECT_TRUE(marks.empty());
 }
 

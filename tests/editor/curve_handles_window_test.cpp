@@ -23,9 +23,9 @@
 
 namespace curve_handles_window_test {
 
-const float kWidth = 1000;
-const float kHeight = 420;
-const double kLength = 10.0;
+const float kTrackWidth = 1000;
+const float kTrackHeight = 420;
+const double kTrackLength = 10.0;
 const ImU32 kBodyBackground = IM_COL32(14, 16, 20, 255);
 
 struct Body {
@@ -34,12 +34,12 @@ struct Body {
 };
 
 // One editor frame of the Track Window alone, then the history's observation.
-Body trackFrame(ImVec2 pointer, bool down, bool alt = false) {
-    feedOffscreenInput(ImVec2(kWidth, kHeight), pointer, down);
+Body handlesFrame(ImVec2 pointer, bool down, bool alt = false) {
+    feedOffscreenInput(ImVec2(kTrackWidth, kTrackHeight), pointer, down);
     ImGui::GetIO().KeyAlt = alt;
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
+    ImGui::SetNextWindowSize(ImVec2(kTrackWidth, kTrackHeight));
     drawTrackWindow();
     ImGui::Render();
     watchKeyframeEdits();
@@ -59,7 +59,7 @@ protected:
         createOffscreenInterface();
         playbackClock.editorMode = true;
         playbackClock.playing = 0.0f;
-        playbackClock.musicLength = kLength;
+        playbackClock.musicLength = kTrackLength;
         playbackClock.currentTime = 1.0;
         resetKeyframeHistory();
         leaveCurveFocus();
@@ -71,30 +71,30 @@ protected:
         const float values[] = {0.5f, 0.2f, 0.4f, 0.6f, 0.8f, 0.5f};
         for (int k = 0; k < 6; ++k) {
             Keyframe key;
-            key.time = (float)(kLength * k / 5);
+            key.time = (float)(kTrackLength * k / 5);
             for (float& v : key.values) v = 0.5f;
             key.values[3] = values[k];
             timeLine.keyframes.push_back(key);
         }
         currentKeyframe = 0;
-        body = trackFrame(away, false);
+        body = handlesFrame(away, false);
         before = timeLine.keyframes;
     }
     void TearDown() override { ImGui::DestroyContext(); }
 
     ImVec2 handle(int keyframe) const {
-        const float x = body.min.x + (float)(timeLine.keyframes[keyframe].time / kLength) * (body.max.x - body.min.x);
+        const float x = body.min.x + (float)(timeLine.keyframes[keyframe].time / kTrackLength) * (body.max.x - body.min.x);
         return ImVec2(x, body.max.y - timeLine.keyframes[keyframe].values[3] * body.height());
     }
 
     // Hover, press, move up by `pixels` in steps, release.
     void drag(int keyframe, float pixels, bool alt = false) {
         const ImVec2 at = handle(keyframe);
-        trackFrame(at, false, alt);
-        trackFrame(at, true, alt);
-        for (int step = 1; step <= 4; ++step) trackFrame(ImVec2(at.x, at.y - pixels * step / 4), true, alt);
-        trackFrame(ImVec2(at.x, at.y - pixels), false, alt);
-        trackFrame(away, false);
+        handlesFrame(at, false, alt);
+        handlesFrame(at, true, alt);
+        for (int step = 1; step <= 4; ++step) handlesFrame(ImVec2(at.x, at.y - pixels * step / 4), true, alt);
+        handlesFrame(ImVec2(at.x, at.y - pixels), false, alt);
+        handlesFrame(away, false);
     }
 
     void select(std::vector<int> keyframes) {
@@ -106,7 +106,7 @@ protected:
 
     float value(int k) const { return timeLine.keyframes[k].values[3]; }
 
-    const ImVec2 away{kWidth - 5, 5};
+    const ImVec2 away{kTrackWidth - 5, 5};
     Body body;
     std::vector<Keyframe> before;
 };
@@ -154,10 +154,10 @@ TEST_F(CurveHandles, ASelectionMovesTogetherEachClampedAndScalesWithAlt) {
 TEST_F(CurveHandles, AClickOnOneOfSeveralSelectedSelectsItAlone) {
     select({1, 2, 4});
     const ImVec2 at = handle(4);
-    trackFrame(at, false);
-    trackFrame(at, true);
-    trackFrame(at, false);
-    trackFrame(away, false);
+    handlesFrame(at, false);
+    handlesFrame(at, true);
+    handlesFrame(at, false);
+    handlesFrame(away, false);
     EXPECT_EQ(currentKeyframe, 4);
     EXPECT_EQ(selectedCount(track.selection), 1u);
     EXPECT_EQ(timeLine.keyframes[4].values[3], before[4].values[3]) << "no move, no change";
@@ -170,40 +170,47 @@ TEST_F(CurveHandles, ADoubleClickOnAHandleAddsNoKeyframe) {
     track.tempo.bpm = 100;
     track.tempo.beatsPerBar = 4;
     const ImVec2 at = handle(2);
-    trackFrame(at, false);
+    handlesFrame(at, false);
     for (int click = 0; click < 2; ++click) {
-        trackFrame(at, true);
-        trackFrame(at, false);
+        handlesFrame(at, true);
+        handlesFrame(at, false);
     }
-    trackFrame(away, false);
+    handlesFrame(away, false);
     EXPECT_EQ(timeLine.keyframes.size(), 6u);
     // Beside the handles the same double click adds one.
     const ImVec2 beside(at.x, at.y + 30);
-    trackFrame(beside, false);
+    handlesFrame(beside, false);
     for (int click = 0; click < 2; ++click) {
-        trackFrame(beside, true);
-        trackFrame(beside, false);
+        handlesFrame(beside, true);
+        handlesFrame(beside, false);
     }
     EXPECT_EQ(timeLine.keyframes.size(), 7u);
 }
 
+// Escape as the key table treats it: the Track Window's when it wants it.
+bool escapeTakenByTrack() {
+    if (!trackWantsEscape()) return false;
+    leaveTrackView();
+    return true;
+}
+
 TEST_F(CurveHandles, EscapeGoesBackFromAFocusedCurveWithoutQuitting) {
-    EXPECT_FALSE(trackTakesEscape()) << "no curve focused: Escape is the quit";
+    EXPECT_FALSE(escapeTakenByTrack()) << "no curve focused: Escape is the quit";
     toggleCurveFocus(3);
-    trackFrame(away, false);
-    EXPECT_TRUE(trackTakesEscape()) << "the Track Window has the focus";
+    handlesFrame(away, false);
+    EXPECT_TRUE(escapeTakenByTrack()) << "the Track Window has the focus";
     EXPECT_EQ(focusedCurve(), -1);
-    trackFrame(away, false);
-    EXPECT_FALSE(trackTakesEscape());
+    handlesFrame(away, false);
+    EXPECT_FALSE(escapeTakenByTrack());
 
     // In focus the handle lies on the focus axis, ten pixels in from each end.
     toggleCurveFocus(3);
-    trackFrame(away, false);
+    handlesFrame(away, false);
     const ImVec2 at(handle(2).x, std::floor(body.max.y - 10 - 0.4f * (body.height() - 20)));
-    trackFrame(at, false);
-    trackFrame(at, true);
-    trackFrame(ImVec2(at.x, at.y - 18), true);
-    trackFrame(ImVec2(at.x, at.y - 18), false);
+    handlesFrame(at, false);
+    handlesFrame(at, true);
+    handlesFrame(ImVec2(at.x, at.y - 18), true);
+    handlesFrame(ImVec2(at.x, at.y - 18), false);
     EXPECT_NEAR(value(2), 0.4f + 18 / (body.height() - 20), 1e-5f);
 }
 

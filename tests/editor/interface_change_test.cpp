@@ -19,7 +19,7 @@ struct Look {
 };
 
 // One frame with a text, a filled rectangle, an image and a clipped line.
-const ImDrawData& frame(const Look& look) {
+const ImDrawData& changeFrame(const Look& look) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(640, 480);
     io.DeltaTime = 1.0f / 60.0f;
@@ -49,10 +49,10 @@ protected:
 
 TEST_F(InterfaceChange, EqualFramesMatchAndEachChangeIsSeen) {
     DrawDataCopy last;
-    frame(Look());  // a window's first frame only measures it
-    EXPECT_TRUE(drawDataChanged(frame(Look()), &last)) << "the first frame compared";
-    EXPECT_FALSE(drawDataChanged(frame(Look()), &last)) << "the same frame again";
-    EXPECT_FALSE(drawDataChanged(frame(Look()), &last)) << "and again";
+    changeFrame(Look());  // a window's first frame only measures it
+    EXPECT_TRUE(drawDataChanged(changeFrame(Look()), &last)) << "the first frame compared";
+    EXPECT_FALSE(drawDataChanged(changeFrame(Look()), &last)) << "the same frame again";
+    EXPECT_FALSE(drawDataChanged(changeFrame(Look()), &last)) << "and again";
 
     Look word, shorter, colour, moved, clipped, texture;
     word.text = "reused  24 ms";
@@ -67,9 +67,9 @@ TEST_F(InterfaceChange, EqualFramesMatchAndEachChangeIsSeen) {
     } changes[] = {{"one letter", word}, {"a shorter text", shorter}, {"a colour", colour},
                    {"a position", moved}, {"a clip rectangle", clipped}, {"a texture", texture}};
     for (const auto& c : changes) {
-        EXPECT_TRUE(drawDataChanged(frame(c.look), &last)) << c.change;
-        EXPECT_FALSE(drawDataChanged(frame(c.look), &last)) << c.change << ", drawn again";
-        EXPECT_TRUE(drawDataChanged(frame(Look()), &last)) << c.change << " undone";
+        EXPECT_TRUE(drawDataChanged(changeFrame(c.look), &last)) << c.change;
+        EXPECT_FALSE(drawDataChanged(changeFrame(c.look), &last)) << c.change << ", drawn again";
+        EXPECT_TRUE(drawDataChanged(changeFrame(Look()), &last)) << c.change << " undone";
     }
 }
 

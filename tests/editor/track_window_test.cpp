@@ -29,7 +29,7 @@ struct Drawn {
 };
 
 // One interface frame with the Track Window placed at (0, 0), `width` wide.
-Drawn frame(float width, ImVec2 pointer = ImVec2(-1, -1), bool down = false) {
+Drawn trackFrame(float width, ImVec2 pointer = ImVec2(-1, -1), bool down = false) {
     feedOffscreenInput(ImVec2(width, kWindowHeight), pointer, down);
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -131,12 +131,12 @@ TEST_F(TrackWindow, BoundedVerticesForAnySpanZoomAndKeyframeCount) {
         track = TrackState();
         if (c.tempo) track.tempo.bpm = 120;
         if (c.allSelected) {
-            frame(c.width);
+            trackFrame(c.width);
             selectAllKeyframes(&track.selection, timeLine.keyframes.size());
         }
         if (c.zoomStart >= 0) track.view = TrackView{c.zoomStart, 0.001};
-        frame(c.width);
-        const Drawn drawn = frame(c.width);
+        trackFrame(c.width);
+        const Drawn drawn = trackFrame(c.width);
         EXPECT_LT(drawn.vertices, kVertexLimit) << c.rule;
         EXPECT_GT(drawn.glyphs.size(), 0u) << c.rule << ": the ruler has labels";
         expectNoOverlap(drawn, c.rule);

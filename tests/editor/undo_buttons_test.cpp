@@ -38,7 +38,7 @@ int strongestAlpha(const ImDrawData* data, const Rect& r) {
 }
 
 // One editor frame: the buttons in a window, then the main loop's observation.
-Shown frame(ImVec2 pointer, bool down) {
+Shown undoFrame(ImVec2 pointer, bool down) {
     feedOffscreenInput(ImVec2(640, 480), pointer, down);
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -61,10 +61,10 @@ const ImVec2 kAway(600, 400);
 
 // Hover, press, release: as a user clicks.
 void click(const Rect& button) {
-    frame(button.centre(), false);
-    frame(button.centre(), true);
-    frame(button.centre(), false);
-    frame(kAway, false);
+    undoFrame(button.centre(), false);
+    undoFrame(button.centre(), true);
+    undoFrame(button.centre(), false);
+    undoFrame(kAway, false);
 }
 
 bool greyed(int alpha) { return alpha < 200; }  // the label alone is drawn at 255 when enabled
@@ -99,12 +99,12 @@ TEST_F(UndoButtons, GreyedExactlyWhenThereIsNothingToDoAndAClickTakesTheStep) {
         {"a greyed Undo does nothing", 1, false, 2, true, false},
         {"a new change drops redo", 0, true, 3, false, true},
     };
-    Shown shown = frame(kAway, false);
+    Shown shown = undoFrame(kAway, false);
     for (const Step& s : steps) {
         if (s.addFirst) timeLine.addKeyframe(0);
         if (s.click) click(s.click == 1 ? shown.undo : shown.redo);
-        frame(kAway, false);  // the frame after shows the state
-        shown = frame(kAway, false);
+        undoFrame(kAway, false);  // the frame after shows the state
+        shown = undoFrame(kAway, false);
         EXPECT_EQ(timeLine.keyframes.size(), s.keyframes) << s.what;
         EXPECT_EQ(greyed(shown.undoAlpha), s.undoGreyed) << s.what << ": Undo alpha " << shown.undoAlpha;
         EXPECT_EQ(greyed(shown.redoAlpha), s.redoGreyed) << s.what << ": Redo alpha " << shown.redoAlpha;

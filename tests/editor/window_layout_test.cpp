@@ -172,6 +172,54 @@ TEST(NoticePlace, InsideThePreviewBelowItsTitleBar) {
     }
 }
 
+// A settings file from before the Track Window: the four windows it places
+// keep their places, and the track takes the largest room they leave (one
+// that holds its least size, 240 x 240, where any does).
+TEST(RoomLeft, ANewWindowGoesWhereTheOthersLeaveRoomAndTheirPlacesStay) {
+    const bool trackFresh[kInterfaceWindowCount] = {false, false, false, false, true};
+    struct Case {
+        const char* rule;
+        PlaceRect four[4];  // timeline, preview, keyframe values, current values
+        Area area;
+        bool placed;
+        PlaceRect track;
+    };
+    const Case cases[] = {
+        {"the four side by side at the top: the strip below them",
+         {{0, 0, 520, 150}, {540, 10, 930, 740}, {10, 170, 250, 380}, {280, 170, 250, 380}}, {1920, 1080}, true,
+         {0, 754, 1920, 326}},
+        {"the preview low and wide: the column at the right, whole",
+         {{0, 0, 500, 146}, {0, 400, 1216, 680}, {0, 150, 242, 240}, {246, 150, 242, 240}}, {1920, 1080}, true,
+         {1220, 0, 700, 1080}},
+        {"the whole screen taken but a short corner: the largest room, smaller than the track's least",
+         {{0, 0, 960, 900}, {964, 0, 956, 1080}, {0, 904, 480, 176}, {484, 904, 360, 176}}, {1920, 1080}, true,
+         {848, 904, 112, 176}},
+        {"no room at all", {{0, 0, 960, 500}, {964, 0, 956, 1080}, {0, 504, 480, 576}, {484, 504, 476, 576}}, {1920, 1080},
+         false, {}},
+        {"the four over one another", {{0, 0, 600, 400}, {100, 100, 900, 600}, {0, 500, 242, 363}, {300, 500, 242, 363}},
+         {1920, 1080}, false, {}},
+        {"one of them outside the screen", {{0, 0, 600, 400}, {700, 0, 1216, 710}, {0, 500, 242, 363}, {300, 500, 242, 363}},
+         {1600, 900}, false, {}},
+    };
+    for (const Case& c : cases) {
+        PlaceRect r[kInterfaceWindowCount] = {c.four[0], c.four[1], c.four[2], c.four[3], {0, 714, 1920, 366}};
+        const PlaceRect before[kInterfaceWindowCount] = {r[0], r[1], r[2], r[3], r[4]};
+        EXPECT_EQ(placeInRoomLeft(r, trackFresh, c.area.w, c.area.h, kMetrics), c.placed) << c.rule;
+        const PlaceRect& expected = c.placed ? c.track : before[kTrackWindow];
+        EXPECT_EQ(r[kTrackWindow].x, expected.x) << c.rule;
+        EXPECT_EQ(r[kTrackWindow].y, expected.y) << c.rule;
+        EXPECT_EQ(r[kTrackWindow].w, expected.w) << c.rule;
+        EXPECT_EQ(r[kTrackWindow].h, expected.h) << c.rule;
+        for (int i = 0; i < kTrackWindow; ++i) {
+            EXPECT_EQ(r[i].x, before[i].x) << c.rule << ": " << kNames[i] << " kept";
+            EXPECT_EQ(r[i].y, before[i].y) << c.rule << ": " << kNames[i] << " kept";
+        }
+        if (c.placed) {
+            EXPECT_TRUE(windowsApart(r) && windowsInside(r, c.area.w, c.area.h)) << c.rule;
+        }
+    }
+}
+
 TEST(TitleBar, KeptInsideTheClientArea) {
     struct Case {
         const char* rule;

@@ -4,6 +4,11 @@
 // plays (the preview changes every frame), the idle answer time as the time
 // the interface takes to show a button hovered, and the median time from
 // releasing "Next (M)" to the index slider's new text.
+// The same run first types into the Track Window's Time field while the
+// music plays at Full quality: every frame draws the whole cloud, so a key
+// pressed and released as xdotool does it falls within one frame. A tapped
+// Return still ends the typing and moves the keyframe; Space, Ctrl+S and
+// Escape typed into the field are the field's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +69,44 @@ double hoverSeconds(EditorScreen& e, const Rect& button) {
     return median(times);
 }
 
+// Selects the keyframe at 0.5 s with M, and types its new time, .7, with a
+// Return tapped within a frame; then the program's keys into the field.
+void typeIntoTheTimeFieldInFullFrames(const e2e::XServer& x, const e2e::Scratch& s, EditorScreen& e) {
+    const Layout& layout = e.layout();
+    const Rect index = fullWidthSlider(layout, kIndexSlider);
+    ASSERT_TRUE(x.focus(e.window()) && x.key("m"));
+    ASSERT_TRUE(e.waitForPicture([&](const Image& i) { return EditorScreen::fractionOf(i, index) > 0.1f; }, kFrameBound))
+        << "M selected nothing";
+    const std::vector<Rect> fields = trackTopRowFields(e.picture(), layout);
+    ASSERT_GE(fields.size(), 4u) << "bpm, offset, beats a bar and the keyframe's time";
+    const Rect time = fields[3];
+    // The click selects the field's text: what is typed replaces it.
+    const auto typeIntoTime = [&](const std::string& keys) {
+        return e.pointTo(time.centreX(), time.centreY()) && x.buttonDown() && x.buttonUp() &&
+               e.waitForColour(time.x + 2, time.y + 1, shade::kFrameActive, kFrameBound) && x.focus(e.window()) &&
+               x.key(keys) && e.pointTo(layout.restX, layout.restY);
+    };
+
+    ASSERT_TRUE(typeIntoTime("period 7 Return")) << e.why();
+    ASSERT_TRUE(e.waitForColour(time.x + 2, time.y + 1, shade::kFrame, kFrameBound))
+        << "the field kept the keyboard: the tapped Return was lost";
+    const int lane = markerProbeY(layout);
+    const int at = markerProbeX(trackX(layout, 0.7, 3.0));
+    ASSERT_TRUE(
+        e.waitForPicture([&](const Image& i) { return !near(i.at(at, lane), shade::kWindowBackground); }, kFrameBound))
+        << "no marker at 0.7 s";
+
+    const std::string saved = s.read("script.txt");
+    ASSERT_TRUE(typeIntoTime("space ctrl+s Escape")) << e.why();
+    ASSERT_TRUE(e.waitForColour(time.x + 2, time.y + 1, shade::kFrame, kFrameBound)) << "Escape did not leave the field";
+    const Rect playback = fullWidthSlider(layout, kPlaybackSlider);
+    const float playedTo = EditorScreen::fractionOf(e.picture(), playback);
+    EXPECT_TRUE(e.waitForPicture([&](const Image& i) { return EditorScreen::fractionOf(i, playback) != playedTo; },
+                                 kFrameBound))
+        << "Space in the field paused the music (or Escape quit the editor)";
+    EXPECT_EQ(s.read("script.txt"), saved) << "Ctrl+S in the field saved";
+}
+
 TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     e2e::XServer x;
     e2e::Scratch s(3.0);
@@ -81,6 +124,7 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
 
     const double full = fullFrameSeconds(e, previewImage(layout.preview));
     ASSERT_GT(full, 0.0) << "the preview never changed while the music played";
+    ASSERT_NO_FATAL_FAILURE(typeIntoTheTimeFieldInFullFrames(x, s, e));
 
     const std::vector<Rect> playback = e.buttons(kPlaybackButtons);
     const std::vector<Rect> keys = e.buttons(kKeyframeButtons);
@@ -123,6 +167,8 @@ TEST(EditorResponse, PausedClickIsAnsweredInIdleFramesNotFullOnes) {
     ASSERT_TRUE(x.focus(e.window()));
     ASSERT_TRUE(x.key("Escape"));
     EXPECT_EQ(p.waitForExit(kFrameBound), 0) << p.errors();
+    EXPECT_EQ(e2e::scriptTimes(s.read("script.autosave.txt")), (std::vector<float>{0.0f, 0.7f, 1.0f, 1.5f, 2.0f, 3.0f}))
+        << "the typed time kept";
 }
 
 // While a keyframe value is dragged the preview shows the draft and its mark;

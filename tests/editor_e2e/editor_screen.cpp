@@ -226,6 +226,21 @@ TrackParts trackParts(const Layout& layout) {
     return parts;
 }
 
+std::vector<Rect> trackTopRowFields(const e2e::Image& image, const Layout& layout) {
+    std::vector<Rect> fields;
+    const int y = layout.track.y + 19 + 8 + 1;
+    int start = -1;
+    for (int x = layout.track.x; x <= layout.track.right(); ++x) {
+        const bool hit = x < layout.track.right() && near(image.at(x, y), shade::kFrame, 6);
+        if (hit && start < 0) start = x;
+        if (!hit && start >= 0) {
+            if (x - start >= 40) fields.push_back(Rect{start, y - 1, x - start, 19});
+            start = -1;
+        }
+    }
+    return fields;
+}
+
 int trackX(const Layout& layout, double seconds, double length) {
     const Rect& ruler = trackParts(layout).ruler;
     return ruler.x + (int)std::lround(seconds / length * ruler.w);

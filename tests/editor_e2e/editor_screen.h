@@ -123,6 +123,9 @@ struct TrackParts {
     Rect body;
 };
 TrackParts trackParts(const Layout& layout);
+// The text fields on the Track Window's top row, left to right (bpm, offset,
+// beats a bar, the keyframe's time), found by their idle frame colour.
+std::vector<Rect> trackTopRowFields(const e2e::Image& image, const Layout& layout);
 // The pixel column of a time at the widest zoom, where `length` seconds fill the track.
 int trackX(const Layout& layout, double seconds, double length);
 // The point inside a keyframe marker that shows its colour: beside its tip's

@@ -1,6 +1,7 @@
 // Where the editor's five windows go: the first-run layout of a maximised
-// editor with no "imgui.ini", and a window shrunk to a few pixels and grown
-// again. The real program on its own X server, looked at on the screen.
+// editor with no "imgui.ini", a settings file from before the Track Window,
+// and a window shrunk to a few pixels and grown again. The real program on
+// its own X server, looked at on the screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -124,6 +125,39 @@ TEST(EditorLayout, FirstRunMaximisedWithFiveWindowsApart) {
     }
     EXPECT_GT(markers, 300) << "the demo's 100 keyframe markers";
     EXPECT_GT(coloured, 500) << "the curves' colours in the track";
+
+    ASSERT_TRUE(x.focus(e.window()));
+    ASSERT_TRUE(x.key("Escape"));
+    ASSERT_EQ(p.waitForExit(kExitBound), 0) << p.errors();
+    const std::string ini = s.read("imgui.ini");
+    for (const NamedWindow& w : windowsOf(layout)) EXPECT_TRUE(contains(ini, placementText(w))) << w.name << ":\n" << ini;
+}
+
+// A settings file from before the Track Window places the other four: they
+// keep those places, and the track takes the room they leave, the strip
+// below them across the screen (once, the whole file gave way to the
+// first-run layout, since the track's first-run place lay over the preview).
+// The settings file written at the end keeps the four places and the track's.
+TEST(EditorLayout, AnOlderSettingsFileKeepsItsPlacesAndTheTrackTakesTheRoomLeft) {
+    XServer x;
+    Scratch s(3.0);
+    ASSERT_TRUE(x.ok()) << x.error();
+    ASSERT_TRUE(s.ok()) << s.error();
+    Layout layout = compactLayout();
+    std::string older;
+    for (const NamedWindow& w : windowsOf(layout))
+        if (std::string(w.name) != "Track Window") older += placementText(w) + "Collapsed=0\n\n";
+    s.write("imgui.ini", older);
+    // Below the preview (10 to 750) and a 4-pixel gap, to the screen's bottom.
+    layout.track = {0, 754, 1920, 326};
+    Program p(x, s, {"-editor"});
+    EditorScreen e(x, p, layout);
+    ASSERT_TRUE(e.start(kStartBound)) << e.why();
+    Image image;
+    ASSERT_TRUE(e.waitForPicture([&](const Image& i) { return isTitle(i.at(layout.track.right() - 4, layout.track.y + 3)); },
+                                 kFrameBound, &image))
+        << "no track title bar at " << layout.track.y;
+    expectTitleBars(image, layout, "from the older settings file");
 
     ASSERT_TRUE(x.focus(e.window()));
     ASSERT_TRUE(x.key("Escape"));

@@ -48,22 +48,6 @@ std::vector<std::pair<float, float>> keyframesOf(const std::string& script) {
     return keys;
 }
 
-// Text fields on the Track Window's top row, left to right, found by their frame colour.
-std::vector<Rect> topRowFields(const Image& image, const Layout& layout) {
-    std::vector<Rect> fields;
-    const int y = layout.track.y + 19 + 8 + 1;
-    int start = -1;
-    for (int x = layout.track.x; x <= layout.track.right(); ++x) {
-        const bool hit = x < layout.track.right() && near(image.at(x, y), shade::kFrame, 6);
-        if (hit && start < 0) start = x;
-        if (!hit && start >= 0) {
-            if (x - start >= 40) fields.push_back(Rect{start, y - 1, x - start, 19});
-            start = -1;
-        }
-    }
-    return fields;
-}
-
 struct Session {
     XServer x;
     Scratch s{kMusicSeconds};
@@ -88,15 +72,15 @@ struct Session {
 
     bool keys(const std::string& names) { return x.focus(e->window()) && x.key(names); }
 
-    // A click into a top row field, `names` typed; Return is held until a
-    // frame has seen it (the field lets go of the keyboard), as the interface
-    // reads keys by state. The field with the keyboard shows it in the active
-    // frame colour.
+    // A click into a top row field, `names` typed, Return tapped: the
+    // interface's input queue hands every key to a frame of its own, however
+    // short the press. The field with the keyboard shows it in the active
+    // frame colour, and lets go of it on Return.
     bool typeInto(const Rect& field, const std::string& names) {
         return e->pointTo(field.centreX(), field.centreY()) && x.buttonDown() && x.buttonUp() &&
-               e->waitForColour(field.x + 2, field.y + 1, shade::kFrameActive, kFrameBound) && keys(names) &&
-               x.keyDown("Return") && e->waitForColour(field.x + 2, field.y + 1, shade::kFrame, kFrameBound) &&
-               x.keyUp("Return") && e->pointTo(layout.restX, layout.restY);
+               e->waitForColour(field.x + 2, field.y + 1, shade::kFrameActive, kFrameBound) &&
+               keys(names + " Return") && e->waitForColour(field.x + 2, field.y + 1, shade::kFrame, kFrameBound) &&
+               e->pointTo(layout.restX, layout.restY);
     }
 
     // Pointer moves in small relative steps, as a hand drags.
@@ -131,7 +115,7 @@ TEST(TempoEditing, GridSnapSelectionCopyPasteUndoAndLoopInOneSession) {
     ASSERT_TRUE(run.seek(35.0)) << e.why();
 
     // 120 typed into the bpm field: saved, and the grid is there.
-    const std::vector<Rect> fields = topRowFields(e.picture(), run.layout);
+    const std::vector<Rect> fields = trackTopRowFields(e.picture(), run.layout);
     ASSERT_GE(fields.size(), 4u) << "bpm, offset, beats a bar and the keyframe's time";
     ASSERT_TRUE(run.typeInto(fields[0], "1 2 0")) << e.why();
     ASSERT_TRUE(run.s.waitForFile("tempo.txt", kFrameBound, "bpm 120\n")) << run.s.read("tempo.txt");

@@ -166,7 +166,7 @@ TEST_F(ReloadTest, ANewProgramFileGetsTheNextSlot) {
     EXPECT_TRUE(reloadLogEntries().empty());
 }
 
-void writePng(const char* path, int width, int height, const uint8_t rgba[4]) {
+void writeColourPng(const char* path, int width, int height, const uint8_t rgba[4]) {
     std::vector<uint8_t> bytes;
     for (int i = 0; i < width * height; ++i) bytes.insert(bytes.end(), rgba, rgba + 4);
     mkdir("textures", 0755);
@@ -174,7 +174,7 @@ void writePng(const char* path, int width, int height, const uint8_t rgba[4]) {
 }
 
 // Level 0 as the GL holds it (the mipmap builder scales other sizes to powers of two).
-std::vector<uint8_t> level0(GLuint texture) {
+std::vector<uint8_t> levelZeroOf(GLuint texture) {
     GLint width = 0, height = 0;
     glBindTexture(GL_TEXTURE_2D, texture);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
@@ -187,7 +187,7 @@ std::vector<uint8_t> level0(GLuint texture) {
 
 TEST_F(ReloadTest, ImagesAreDecodedAgainIntoTheSameTexture) {
     const uint8_t red[4] = {255, 0, 0, 255};
-    writePng("textures/code.png", 2, 2, red);
+    writeColourPng("textures/code.png", 2, 2, red);
     ErrorText errorText = "";
     ASSERT_EQ(loadTextures(errorText), 0) << errorText;
     const GLuint code = textureManager.textures[4];
@@ -212,7 +212,7 @@ TEST_F(ReloadTest, ImagesAreDecodedAgainIntoTheSameTexture) {
     for (const auto& s : steps) {
         SCOPED_TRACE(s.rule);
         if (s.colour)
-            writePng("textures/code.png", s.width, s.height, s.colour);
+            writeColourPng("textures/code.png", s.width, s.height, s.colour);
         else
             ASSERT_TRUE(ScratchDir::write("textures/code.png", "no image here"));
         EXPECT_EQ(reloadTextureFile("code.png"), s.replaced);
@@ -222,7 +222,7 @@ TEST_F(ReloadTest, ImagesAreDecodedAgainIntoTheSameTexture) {
         EXPECT_EQ(textureManager.count, count);
         EXPECT_EQ(textureManager.widths[4], s.shownWidth);
         EXPECT_EQ(textureManager.heights[4], s.shownHeight);
-        std::vector<uint8_t> pixels = level0(code);
+        std::vector<uint8_t> pixels = levelZeroOf(code);
         ASSERT_GE(pixels.size(), 4u);
         EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), s.pixel);
         if (*s.logged) {
@@ -235,7 +235,7 @@ TEST_F(ReloadTest, ImagesAreDecodedAgainIntoTheSameTexture) {
     }
 
     // A new image gets the next entry; other names and folders are left alone.
-    writePng("textures/new.png", 1, 1, green);
+    writeColourPng("textures/new.png", 1, 1, green);
     EXPECT_TRUE(reloadTextureFile("new.png"));
     EXPECT_EQ(textureManager.count, count + 1);
     EXPECT_STREQ(textureManager.names[count], "new.png");

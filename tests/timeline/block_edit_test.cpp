@@ -2,6 +2,8 @@
 // grid), deletions, copies, pastes, and the clipboard's text.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -357,6 +359,27 @@ TEST(ClipText, TheScriptsLinesAreTakenAnythingElseIsRefused) {
             EXPECT_EQ((int)keys.size(), c.keyframes) << c.rule;
         }
     }
+}
+
+// The peak memory of this process so far, in MB.
+double peakMegabytes() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// 8 MB of blank lines, then one that is no keyframe: read one line at a
+// time, the text costs no more than itself (split into a string a line, as
+// it once was, it took over 250 MB).
+TEST(ClipText, AHugeTextIsReadALineAtATime) {
+    std::string text(8u << 20, '\n');
+    text += "not a keyframe\n" + line("1");
+    const double before = peakMegabytes();
+    std::vector<Keyframe> keys = keysAt({42});
+    std::string why;
+    EXPECT_EQ(readKeyframeLines(text, &keys, &why), -1);
+    EXPECT_EQ(why, "line 8388609 is not a keyframe (a time and 18 values)");
+    EXPECT_LT(peakMegabytes() - before, 100.0);
 }
 
 TEST(ClipText, WrittenAsTheScriptWritesItsLinesAndReadBack) {
