@@ -3,13 +3,19 @@
 //
 //   tempo-bench [rounds]
 //
-// The pieces are the synthesiser's test pieces (test_pieces.h: steady 87, 128
-// and 174 BPM with offsets that are no multiple of the beat, a ramp from 100
-// to 140 BPM over 60 s) and the demo's own music (120 BPM, beats on the half
-// seconds from 0), encoded as the build encodes the music. For each piece:
-// `bpm_error_<piece>` (|detected - true|, steady pieces), `phase_error_ms_<piece>`
-// (the detected first beat at or after 0 s against the true one) and
-// `beat_hit_share_<piece>` (true beats with a detected beat within 15 ms).
+// The pieces are the synthesiser's test pieces (test_pieces.h: the groove the
+// detection was made on at 87, 128 and 174 BPM and ramping from 100 to 140
+// BPM; kicks, a kick pattern, kick and snare, hats, syncopation, swing,
+// plucks, bowed strings and a bar of rest at other tempos, on voices of their
+// own) and the demo's own music (120
+// BPM, beats on the half seconds from 0), encoded as the build encodes the
+// music. For each piece: `bpm_error_<piece>` (|proposed - true|, steady
+// pieces) and `map_bpm_error_<piece>` (the same of the beat map's own tempo
+// by least squares, before the proposal rounds it), `first_beat_error_ms_<piece>` (the true first beat against the
+// nearest line of the detected grid), `beat_hit_share_<piece>` (true beats
+// with a detected beat within 15 ms), `confidence_<piece>`, and the standard
+// measures of beat tracking (beat_measures.h) of the beat map:
+// `f_measure_<piece>` (70 ms), `cmlt_<piece>` and `amlt_<piece>`.
 // Then, on the demo's music, the detection's wall time beside the program's
 // decoder decoding the same file alone, alternating `rounds` times (5 by
 // default): `detect_ms`, `decode_ms` (medians) and `detect_to_decode` (the
@@ -22,12 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/tempo_detection.h"
+#include "beat_measures.h"
 #include "bench_clock.h"
 #include "bench_stats.h"
 #include "common/error_text.h"
-#include "analysis/tempo_detection.h"
 #include "platform/audio_decoder.h"
 #include "test_pieces.h"
+#include "timeline/detected_tempo.h"
 
 namespace {
 
@@ -56,6 +64,22 @@ int detect(const std::string& path, TempoDetection* found) {
     return 0;
 }
 
+// The tempo of the beat map itself, by least squares of its beats on their
+// count: what the heard onsets say, before any rounding of the proposal.
+double mapBpm(const std::vector<double>& beats) {
+    const double n = (double)beats.size();
+    if (n < 2) return 0.0;
+    double sumK = 0.0, sumT = 0.0, sumKK = 0.0, sumKT = 0.0;
+    for (size_t k = 0; k < beats.size(); ++k) {
+        sumK += (double)k;
+        sumT += beats[k];
+        sumKK += (double)k * (double)k;
+        sumKT += (double)k * beats[k];
+    }
+    const double period = (n * sumKT - sumK * sumT) / (n * sumKK - sumK * sumK);
+    return 60.0 / period;
+}
+
 std::string figure(const char* name, const TestPiece& piece) { return std::string(name) + "_" + piece.name; }
 
 int measurePiece(const TestPiece& piece) {
@@ -63,12 +87,20 @@ int measurePiece(const TestPiece& piece) {
     TempoDetection found;
     if (mp3.empty() || detect(mp3, &found) != 0) return -1;
     const std::vector<double> truth = testPieceBeats(piece);
-    if (piece.startBpm == piece.endBpm) {
-        printFigure(figure("bpm_error", piece).c_str(), std::fabs(found.bpm - piece.startBpm), 4);
+    // What the editor proposes and -tempo prints.
+    const Tempo proposal = proposedTempo(found, Tempo());
+    if (isSteady(piece)) {
+        printFigure(figure("bpm_error", piece).c_str(), std::fabs(proposal.bpm - piece.startBpm), 4);
+        printFigure(figure("map_bpm_error", piece).c_str(), std::fabs(mapBpm(found.beats) - piece.startBpm), 4);
     }
-    printFigure(figure("phase_error_ms", piece).c_str(), std::fabs(found.phase - truth.front()) * 1000.0, 2);
+    printFigure(figure("first_beat_error_ms", piece).c_str(),
+                firstBeatError(piece, proposal.bpm, proposal.offset) * 1000.0, 2);
     printFigure(figure("beat_hit_share", piece).c_str(), shareOfBeatsHit(truth, found.beats, kBeatHitSeconds), 3);
     printFigure(figure("confidence", piece).c_str(), found.confidence, 2);
+    const BeatContinuity continuity = beatContinuity(truth, found.beats);
+    printFigure(figure("f_measure", piece).c_str(), beatFMeasure(truth, found.beats), 3);
+    printFigure(figure("cmlt", piece).c_str(), continuity.cmlt, 3);
+    printFigure(figure("amlt", piece).c_str(), continuity.amlt, 3);
     return 0;
 }
 

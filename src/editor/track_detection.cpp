@@ -54,6 +54,8 @@ double typicalBeat(const std::vector<double>& beats) {
 
 }  // namespace
 
+void stopTempoDetection() { detection.stop(); }
+
 void drawSnapSource() {
     const TempoDetection* found = detected();
     const ImGuiStyle& style = ImGui::GetStyle();

@@ -300,3 +300,8 @@ void drawTrackWindow() {
 }
 
 bool trackWaveformFinished() { return envelope.finished(); }
+
+void stopTrackWorkers() {
+    envelope.stop();
+    stopTempoDetection();
+}
