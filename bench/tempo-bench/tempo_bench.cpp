@@ -1,41 +1,62 @@
 // tempo-bench: the tempo detection against music whose beats are known
 // exactly, and its cost.
 //
-//   tempo-bench [rounds]
+//   tempo-bench [rounds] [--hour]
 //
 // The pieces are the synthesiser's test pieces (test_pieces.h: the groove the
 // detection was made on at 87, 128 and 174 BPM and ramping from 100 to 140
 // BPM; kicks, a kick pattern, kick and snare, hats, syncopation, swing,
 // plucks, bowed strings and a bar of rest at other tempos, on voices of their
-// own) and the demo's own music (120
-// BPM, beats on the half seconds from 0), encoded as the build encodes the
-// music. For each piece: `bpm_error_<piece>` (|proposed - true|, steady
-// pieces) and `map_bpm_error_<piece>` (the same of the beat map's own tempo
-// by least squares, before the proposal rounds it), `first_beat_error_ms_<piece>` (the true first beat against the
-// nearest line of the detected grid), `beat_hit_share_<piece>` (true beats
-// with a detected beat within 15 ms), `confidence_<piece>`, and the standard
-// measures of beat tracking (beat_measures.h) of the beat map:
-// `f_measure_<piece>` (70 ms), `cmlt_<piece>` and `amlt_<piece>`.
+// own) and the demo's own music (120 BPM, beats on the half seconds from 0),
+// encoded as the build encodes the music. For each piece, of what the editor
+// proposes: `bpm_error_<piece>` (|proposed - true|, steady pieces) and
+// `map_bpm_error_<piece>` (the same of the beat map's own tempo by least
+// squares, before the proposal rounds it), `first_beat_error_ms_<piece>` (the
+// true first beat against the nearest line of the proposed grid),
+// `beat_hit_share_<piece>` (true beats with a detected beat within 15 ms),
+// `confidence_<piece>`, and the standard measures of beat tracking
+// (beat_measures.h) of the beat map: `f_measure_<piece>` (70 ms),
+// `cmlt_<piece>` and `amlt_<piece>`.
 // Then, on the demo's music, the detection's wall time beside the program's
 // decoder decoding the same file alone, alternating `rounds` times (5 by
 // default): `detect_ms`, `decode_ms` (medians) and `detect_to_decode` (the
 // median of the rounds' ratios); `decode_cpu_ms` and `detect_cpu_ms` are the
 // process's CPU time for the last round's decoding and detection (both of
-// its threads). Prints "name: value" lines.
+// its threads).
+// With --hour, on an hour of music steady and ramping (made once, some
+// minutes): `particle-demo -tempo`'s wall and CPU time and largest resident
+// memory (`tempo_mode_ms_<piece>`, `tempo_mode_cpu_ms_<piece>`,
+// `tempo_mode_peak_mb_<piece>`) beside the same on the demo's three minutes
+// (`peak_to_shipped_<piece>`), its bpm and first-beat errors; then in this
+// process the detection's time beside decoding alone (`detect_ms_<piece>`,
+// `decode_ms_<piece>`) and how long a detection under way takes to end once
+// stopped at half, 95 % and 99 % of that time
+// (`stop_ms_<piece>_at_<percent>`). Prints "name: value" lines.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/tempo_detection.h"
 #include "beat_measures.h"
 #include "bench_clock.h"
+#include "bench_process.h"
 #include "bench_stats.h"
 #include "common/error_text.h"
 #include "platform/audio_decoder.h"
 #include "test_pieces.h"
 #include "timeline/detected_tempo.h"
+#include "timeline/tempo_file.h"
 
 namespace {
 
@@ -43,7 +64,7 @@ namespace {
 int decodeWhole(const char* path) {
     ErrorText error = "";
     MusicDecoder* decoder = nullptr;
-    if (openMusicDecoder(path, &decoder, error, sizeof error) != 0) {
+    if (openMusicFileDecoder(path, &decoder, error, sizeof error) != 0) {
         std::fprintf(stderr, "%s\n", error);
         return -1;
     }
@@ -131,16 +152,129 @@ int measureCost(int rounds) {
     return 0;
 }
 
+struct ProgramRun {
+    int status;
+    std::string out;
+    double wallMs;
+    double cpuMs;   // its user and system time, all threads
+    double peakMb;  // its largest resident memory
+};
+
+// The program with `args` in `folder`, timed, its standard output kept.
+ProgramRun runProgram(const std::vector<std::string>& args, const std::string& folder) {
+    ProgramRun run = {-1, "", 0.0, 0.0, 0.0};
+    int fd = -1;
+    const double start = nowMs();
+    const pid_t pid = spawnWithPipe(args, folder, 1, nullptr, &fd);
+    if (pid < 0) return run;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) run.out.append(buffer, (size_t)n);
+    close(fd);
+    int raw = 0;
+    rusage usage;
+    wait4(pid, &raw, 0, &usage);
+    run.wallMs = nowMs() - start;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    run.peakMb = (double)usage.ru_maxrss / 1024.0;
+    return run;
+}
+
+// `particle-demo -tempo` in a scratch folder whose music.mp3 is `mp3`.
+ProgramRun tempoMode(const std::string& mp3) {
+    char folder[] = "/tmp/tempo-bench-XXXXXX";
+    if (!mkdtemp(folder)) return {-1, "", 0.0, 0.0, 0.0};
+    const std::string music = std::string(folder) + "/music.mp3";
+    ProgramRun run = {-1, "", 0.0, 0.0, 0.0};
+    if (symlink(mp3.c_str(), music.c_str()) == 0) run = runProgram({PROGRAM, "-tempo"}, folder);
+    unlink(music.c_str());
+    rmdir(folder);
+    return run;
+}
+
+// The detection in this process, from start to end: its time, and beside it
+// the decoding alone; then how long a detection takes to end once stopped at
+// half, 95 % and 99 % of that time (the last two most likely while it fits;
+// a run that ends before its stop prints nothing).
+void measureStops(const TestPiece& piece, const std::string& mp3) {
+    double start = nowMs();
+    if (decodeWhole(mp3.c_str()) != 0) return;
+    printFigure(figure("decode_ms", piece).c_str(), nowMs() - start, 0);
+    TempoDetection found;
+    start = nowMs();
+    if (detect(mp3, &found) != 0) return;
+    const double wholeMs = nowMs() - start;
+    printFigure(figure("detect_ms", piece).c_str(), wholeMs, 0);
+    for (int percent : {50, 95, 99}) {
+        std::atomic<bool> stop{false}, ended{false};
+        double endedAt = 0.0;
+        std::thread detection([&] {
+            ErrorText error = "";
+            TempoDetection heard;
+            detectTempo(mp3.c_str(), &stop, &heard, error, sizeof error);
+            endedAt = nowMs();
+            ended.store(true);
+        });
+        start = nowMs();
+        while (!ended.load() && nowMs() - start < wholeMs * percent / 100.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double askedAt = nowMs();
+        const bool stoppedFirst = !ended.load();
+        stop.store(true);
+        detection.join();
+        const std::string name = figure("stop_ms", piece) + "_at_" + std::to_string(percent);
+        if (stoppedFirst) printFigure(name.c_str(), endedAt - askedAt, 1);
+        else std::fprintf(stderr, "tempo-bench: %s: the detection ended before its stop\n", name.c_str());
+    }
+}
+
+// An hour of music: `particle-demo -tempo` on it beside the demo's three
+// minutes (time and largest resident memory), what it proposes, and how soon
+// a detection under way stops.
+int measureHour() {
+    const ProgramRun floor = tempoMode(SHIPPED_MP3);
+    if (floor.status != 0) return -1;
+    printFigure("tempo_mode_ms_shipped", floor.wallMs, 0);
+    printFigure("tempo_mode_peak_mb_shipped", floor.peakMb, 1);
+    int status = 0;
+    for (int i = 0; i < kHourPieceCount; ++i) {
+        const TestPiece& piece = kHourPieces[i];
+        const std::string mp3 = testPieceMp3(piece, PIECES_DIR, "");
+        const ProgramRun run = mp3.empty() ? ProgramRun{-1, "", 0.0, 0.0, 0.0} : tempoMode(mp3);
+        Tempo heard;
+        std::string why;
+        if (run.status != 0 || parseTempoText(run.out, piece.seconds, &heard, &why) != 0) {
+            std::fprintf(stderr, "tempo-bench: -tempo on %s: status %d %s\n%s", piece.name, run.status, why.c_str(),
+                         run.out.c_str());
+            status = -1;
+            continue;
+        }
+        printFigure(figure("tempo_mode_ms", piece).c_str(), run.wallMs, 0);
+        printFigure(figure("tempo_mode_cpu_ms", piece).c_str(), run.cpuMs, 0);
+        printFigure(figure("tempo_mode_peak_mb", piece).c_str(), run.peakMb, 1);
+        printFigure(figure("peak_to_shipped", piece).c_str(), run.peakMb / floor.peakMb, 2);
+        if (isSteady(piece)) printFigure(figure("bpm_error", piece).c_str(), std::fabs(heard.bpm - piece.startBpm), 4);
+        printFigure(figure("first_beat_error_ms", piece).c_str(),
+                    firstBeatError(piece, heard.bpm, heard.offset) * 1000.0, 2);
+        measureStops(piece, mp3);
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const bool hour = argc > 1 && std::strcmp(argv[argc - 1], "--hour") == 0;
+    const int rounds = argc > (hour ? 2 : 1) ? std::atoi(argv[1]) : 5;
     if (rounds < 1) {
-        std::fprintf(stderr, "usage: tempo-bench [rounds]\n");
+        std::fprintf(stderr, "usage: tempo-bench [rounds] [--hour]\n");
         return 2;
     }
     int status = 0;
     for (int i = 0; i < kTestPieceCount; ++i) status |= measurePiece(kTestPieces[i]);
     status |= measureCost(rounds);
+    if (hour) status |= measureHour();
     return status == 0 ? 0 : 1;
 }

@@ -96,8 +96,8 @@ void drawDetectedTempo() {
                   (disagrees ? ImGui::CalcTextSize(note).x + style.ItemSpacing.x : 0.0f));
     ImGui::TextDisabled("%s", text);
     if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("the tempo heard in the music and its first beat (s); %s: one tempo explains %.0f%% of "
-                          "the beats heard",
+        ImGui::SetTooltip("the tempo heard in the music and its first beat (s); %s: the music plays %.0f%% of that "
+                          "tempo's beats",
                           found.steady ? "steady" : "drifting", found.confidence * 100.0);
     }
     ImGui::SameLine();

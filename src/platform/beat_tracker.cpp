@@ -169,18 +169,22 @@ void placeWaiting(BeatTracker* tracker, bool all) {
     tracker->unplaced.erase(tracker->unplaced.begin(), tracker->unplaced.begin() + (long)done);
 }
 
+// aubio counts in samples at a whole rate (2,756 Hz; the signal's is
+// 2,756.25): its own seconds would run 91 parts in a million fast, 0.3 s an hour.
+double coarseSeconds(uint_t samples) { return (double)samples / kCoarseRate; }
+
 void runCoarse(BeatTracker* tracker, float sample) {
     tracker->tempoIn->data[tracker->tempoFill++] = sample;
     if (tracker->tempoFill == kTempoHop) {
         tracker->tempoFill = 0;
         aubio_tempo_do(tracker->tempo, tracker->tempoIn, tracker->found);
-        if (tracker->found->data[0] != 0.0f) tracker->beats.push_back(aubio_tempo_get_last_s(tracker->tempo));
+        if (tracker->found->data[0] != 0.0f) tracker->beats.push_back(coarseSeconds(aubio_tempo_get_last(tracker->tempo)));
     }
     tracker->onsetIn->data[tracker->onsetFill++] = sample;
     if (tracker->onsetFill == kOnsetHop) {
         tracker->onsetFill = 0;
         aubio_onset_do(tracker->onset, tracker->onsetIn, tracker->found);
-        if (tracker->found->data[0] != 0.0f) tracker->unplaced.push_back(aubio_onset_get_last_s(tracker->onset));
+        if (tracker->found->data[0] != 0.0f) tracker->unplaced.push_back(coarseSeconds(aubio_onset_get_last(tracker->onset)));
     }
 }
 
@@ -241,7 +245,8 @@ void feedBeatTracker(BeatTracker* tracker, const int16_t* stereo, int64_t frames
 void readTrackedBeats(BeatTracker* tracker, TrackedBeats* out) {
     placeWaiting(tracker, true);
     out->beats = tracker->beats;
-    out->bpm = aubio_tempo_get_bpm(tracker->tempo);
+    // Its tempo, from a period counted at the whole rate, to the signal's.
+    out->bpm = aubio_tempo_get_bpm(tracker->tempo) * kCoarseRate / std::floor(kCoarseRate);
     const bool silent = tracker->firstSound < 0;
     out->soundFrom = silent ? 0.0 : (double)tracker->firstSound / kMusicRate;
     out->soundTo = silent ? 0.0 : (double)tracker->lastSound / kMusicRate;

@@ -1,5 +1,6 @@
 #include "test_pieces.h"
 
+#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ const TestPiece kTestPieces[] = {
     {"shipped", kTempoBpm, kTempoBpm, 0.0, kBarCount * kBarSeconds, kGrooveFull, 0, true},
 };
 const int kTestPieceCount = sizeof(kTestPieces) / sizeof(kTestPieces[0]);
+
+const TestPiece kHourPieces[] = {
+    {"hour_steady_120", 120.0, 120.0, 0.25, 3600.0, kGrooveFull, 0, false},
+    {"hour_ramp_100_140", 100.0, 140.0, 0.25, 3600.0, kGrooveFull, 0, false},
+};
+const int kHourPieceCount = sizeof(kHourPieces) / sizeof(kHourPieces[0]);
 
 const TestPiece* findTestPiece(const char* name) {
     for (int i = 0; i < kTestPieceCount; ++i) {
@@ -156,6 +163,17 @@ void playBeat(Bus& bus, const TestPiece& piece, int beat) {
 
 bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// The piece's mp3s made by other code than this, which no run of it will read again.
+void removeOtherVersions(const std::string& folder, const char* name, const std::string& kept) {
+    glob_t found;
+    const std::string pattern = folder + "/" + name + "-????????????????.mp3";
+    if (glob(pattern.c_str(), 0, nullptr, &found) != 0) return;
+    for (size_t i = 0; i < found.gl_pathc; ++i) {
+        if (kept != found.gl_pathv[i]) unlink(found.gl_pathv[i]);
+    }
+    globfree(&found);
+}
+
 // FNV-1a of the text.
 uint64_t hashOfText(const std::string& text) {
     uint64_t hash = 1469598103934665603ull;
@@ -202,7 +220,65 @@ double shareOfBeatsHit(const std::vector<double>& truth, const std::vector<doubl
     return (double)hit / (double)truth.size();
 }
 
+namespace {
+
+// Longer pieces are played a stretch at a time, without the reverb, which
+// would need the whole piece in memory (an hour is 3 GB of buffers).
+const double kWholeSeconds = 300.0;
+const double kStretchSeconds = 30.0;
+// Room after a stretch for the notes begun in it to ring out (a pad's bar
+// and release at 100 bpm is 3.6 s).
+const double kRingSeconds = 4.0;
+
+// Each note begun in a stretch is played into it and its ringing, which the
+// next stretch takes over; a fixed gain puts the first minute's peak at -1.5
+// dBFS (the groove keeps its level).
+int writeLongPieceWav(const TestPiece& piece, const char* path) {
+    const long frames = (long)std::lround(piece.seconds * kSampleRate);
+    const long stretch = (long)(kStretchSeconds * kSampleRate), ring = (long)(kRingSeconds * kSampleRate);
+    std::vector<float> left(stretch + ring), right(stretch + ring), reverb(stretch + ring), echo(stretch + ring),
+        duck(stretch + ring, 1.0f);
+    const std::vector<double> beats = testPieceBeats(piece);
+    WavWriter* wav = openWav(path, frames, kSampleRate);
+    if (!wav) return -1;
+    float gain = 0.0f;
+    size_t next = 0;
+    int status = 0;
+    for (long start = 0; start < frames && status == 0; start += stretch) {
+        // The last stretch's ringing moves to the front; the rest starts silent.
+        std::copy(left.begin() + stretch, left.end(), left.begin());
+        std::copy(right.begin() + stretch, right.end(), right.begin());
+        std::fill(left.begin() + ring, left.end(), 0.0f);
+        std::fill(right.begin() + ring, right.end(), 0.0f);
+        Bus bus{left.data(), right.data(), reverb.data(), echo.data(), duck.data(), stretch + ring};
+        bus.startSeconds = (double)start / kSampleRate;
+        for (; next < beats.size() && beats[next] * kSampleRate < (double)(start + stretch); ++next)
+            playBeat(bus, piece, (int)next);
+        const long count = std::min(stretch, frames - start);
+        if (gain == 0.0f) {
+            float peak = 0.0f;
+            for (long i = 0; i < count; ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+            if (!(peak > 0.0f)) {
+                std::fprintf(stderr, "test piece %s came out silent\n", piece.name);
+                status = -1;
+                break;
+            }
+            gain = 0.84f / peak;
+        }
+        std::vector<float> outLeft(left.begin(), left.begin() + count), outRight(right.begin(), right.begin() + count);
+        for (long i = 0; i < count; ++i) {
+            outLeft[i] *= gain;
+            outRight[i] *= gain;
+        }
+        status = appendWav(wav, outLeft.data(), outRight.data(), count);
+    }
+    return closeWav(wav) == 0 ? status : -1;
+}
+
+}  // namespace
+
 int writeTestPieceWav(const TestPiece& piece, const char* path) {
+    if (piece.seconds > kWholeSeconds) return writeLongPieceWav(piece, path);
     const long frames = (long)std::lround(piece.seconds * kSampleRate);
     std::vector<float> left(frames), right(frames), reverb(frames), echo(frames), duck(frames, 1.0f);
     Bus bus{left.data(), right.data(), reverb.data(), echo.data(), duck.data(), frames};
@@ -247,6 +323,7 @@ std::string testPieceMp3(const TestPiece& piece, const std::string& folder,
         unlink(partMp3.c_str());
         return "";
     }
+    removeOtherVersions(folder, piece.name, mp3);
     return mp3;
 #endif
 }

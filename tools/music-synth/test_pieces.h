@@ -41,6 +41,11 @@ struct TestPiece {
 
 extern const TestPiece kTestPieces[];
 extern const int kTestPieceCount;
+// An hour of the groove the detection was made on, steady at 120 bpm and
+// ramping from 100 to 140: long music for tempo-bench --hour (played a
+// stretch at a time, without reverb; some minutes to make and encode).
+extern const TestPiece kHourPieces[];
+extern const int kHourPieceCount;
 const TestPiece* findTestPiece(const char* name);
 
 bool isSteady(const TestPiece& piece);
@@ -57,8 +62,11 @@ double shareOfBeatsHit(const std::vector<double>& truth, const std::vector<doubl
 // Renders a made piece to `path` as a 16-bit stereo WAV. 0, or -1 with a message on standard error.
 int writeTestPieceWav(const TestPiece& piece, const char* path);
 
-// The piece as an mp3 encoded by lame as the build encodes the demo's music,
-// made once in `folder` (kept there for the next run) and its path returned;
-// the shipped piece's path is `shippedMp3`. "" on failure, said on standard error.
+// The piece as an mp3 encoded by lame as the build encodes the demo's music
+// (at `mp3Khz` where given), made once in `folder` and its path returned. It
+// is named after the code that plays it, the piece and the encoder's line, so
+// a later run finds it without playing the piece again; making it removes the
+// piece's mp3s of other code. The shipped piece's path is `shippedMp3`. "" on
+// failure, said on standard error.
 std::string testPieceMp3(const TestPiece& piece, const std::string& folder,
                          const std::string& shippedMp3);

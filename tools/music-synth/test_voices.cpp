@@ -11,7 +11,7 @@ constexpr double kVoiceDt = 1.0 / kSampleRate;
 
 // The sample range [first, last) of a hit, clipped to the buses.
 bool voiceRange(const Bus& bus, double start, double length, long& first, long& last) {
-    first = (long)std::floor(start * kSampleRate + 0.5);
+    first = (long)std::floor((start - bus.startSeconds) * kSampleRate + 0.5);
     last = first + (long)(length * kSampleRate);
     if (first < 0) first = 0;
     if (last > bus.frames) last = bus.frames;
