@@ -31,12 +31,18 @@
 // process the detection's time beside decoding alone (`detect_ms_<piece>`,
 // `decode_ms_<piece>`) and how long a detection under way takes to end once
 // stopped at half, 95 % and 99 % of that time
-// (`stop_ms_<piece>_at_<percent>`). Prints "name: value" lines.
+// (`stop_ms_<piece>_at_<percent>`); then the fit alone on half an hour and
+// four hours of a tempo wandering between 110 and 130 bpm
+// (`fit_ms_drifting_half_hour`, `fit_ms_drifting_4_hours`, and
+// `fit_growth_per_beat`: 1 when the work grows as the beats do, 8 when as
+// their square) and how soon it ends when stopped (`fit_stop_ms`). Prints
+// "name: value" lines.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -230,6 +236,61 @@ void measureStops(const TestPiece& piece, const std::string& mp3) {
     }
 }
 
+// Beats of a tempo wandering from 110 to 130 bpm and back every four
+// minutes, over `hours`, as a tracker that is a little off reports them;
+// onsets on every beat.
+struct WanderingBeats {
+    std::vector<double> onsets;
+    std::vector<double> tracked;
+};
+
+WanderingBeats wanderingBeats(double hours) {
+    WanderingBeats beats;
+    for (double t = 0.2; t < hours * 3600.0; t += 60.0 / (120.0 - 10.0 * std::cos(2.0 * M_PI * t / 240.0))) {
+        beats.onsets.push_back(t);
+        beats.tracked.push_back(t + 0.01 * (double)(beats.onsets.size() % 3) - 0.01);
+    }
+    return beats;
+}
+
+int fitWandering(const WanderingBeats& beats, double hours, const std::atomic<bool>* stop) {
+    const OnsetSearch onsets = [&beats](double from, double to, std::vector<double>* out) {
+        auto at = std::lower_bound(beats.onsets.begin(), beats.onsets.end(), from);
+        for (; at != beats.onsets.end() && *at <= to; ++at) out->push_back(*at);
+    };
+    TempoDetection found;
+    return fitBeats(beats.tracked, 120.0, 0.2, hours * 3600.0, onsets, stop, &found);
+}
+
+// The fit alone on half an hour and on four hours of a drifting tempo: its
+// time, and the growth from the one to the other per beat (1 when the work
+// grows as the beats do, 8 when as their square); then how soon the four
+// hours' fit ends once stopped 100 ms in.
+int measureFitGrowth() {
+    const WanderingBeats half = wanderingBeats(0.5), four = wanderingBeats(4.0);
+    double start = nowMs();
+    if (fitWandering(half, 0.5, nullptr) != kFitDone) return -1;
+    const double halfMs = nowMs() - start;
+    start = nowMs();
+    if (fitWandering(four, 4.0, nullptr) != kFitDone) return -1;
+    const double fourMs = nowMs() - start;
+    printFigure("fit_ms_drifting_half_hour", halfMs, 0);
+    printFigure("fit_ms_drifting_4_hours", fourMs, 0);
+    printFigure("fit_growth_per_beat", fourMs / halfMs / 8.0, 2);
+    std::atomic<bool> stop{false};
+    double endedAt = 0.0;
+    std::thread fit([&] {
+        fitWandering(four, 4.0, &stop);
+        endedAt = nowMs();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double askedAt = nowMs();
+    stop.store(true);
+    fit.join();
+    printFigure("fit_stop_ms", endedAt - askedAt, 1);
+    return 0;
+}
+
 // An hour of music: `particle-demo -tempo` on it beside the demo's three
 // minutes (time and largest resident memory), what it proposes, and how soon
 // a detection under way stops.
@@ -275,6 +336,6 @@ int main(int argc, char** argv) {
     int status = 0;
     for (int i = 0; i < kTestPieceCount; ++i) status |= measurePiece(kTestPieces[i]);
     status |= measureCost(rounds);
-    if (hour) status |= measureHour();
+    if (hour) status |= measureHour() | measureFitGrowth();
     return status == 0 ? 0 : 1;
 }

@@ -310,9 +310,6 @@ double beatsBetween(const std::vector<double>& periods, const std::vector<double
 
 double offWhole(double x) { return std::fabs(x - std::round(x)); }
 
-// Where to start following a drifting piece: a beat on the phase most of the
-// moved beats share (counted along them at the measured periods), with the
-// most beats of that phase within four beats of it.
 // How many of `sorted` (phases in [0, 1), ascending) lie within kWalkSlack
 // of `phase`, around the circle.
 long phasesNear(const std::vector<double>& sorted, double phase) {
@@ -326,6 +323,10 @@ long phasesNear(const std::vector<double>& sorted, double phase) {
     if (to > 1.0) count += countIn(0.0, to - 1.0);
     return count;
 }
+
+// Where to start following a drifting piece: a beat on the phase most of the
+// moved beats share (counted along them at the measured periods), with the
+// most beats of that phase within four beats of it.
 
 size_t startingBeat(const std::vector<double>& moved, const std::vector<double>& periods) {
     std::vector<double> phase(moved.size(), 0.0);
@@ -512,7 +513,8 @@ int fit(const std::vector<double>& trackedBeats, double trackedBpm, double sound
     // The beats the grid was fitted to: the tracker's on their onsets, or
     // the onsets themselves where those placed the grid.
     const std::vector<double>* fitted = &moved;
-    if (found.steady && onsetsOnLines(heard, halfBeatOn(grid)) >= kOffBeatMajority * onsetsOnLines(heard, grid)) {
+    const double onLines = onsetsOnLines(heard, grid), betweenLines = onsetsOnLines(heard, halfBeatOn(grid));
+    if (found.steady && betweenLines > 0.0 && betweenLines >= kOffBeatMajority * onLines) {
         // The tracker kept to the off-beats (a pattern that leaves beats
         // out, with a hit between two of them): the hits are on the other lines.
         grid = halfBeatOn(grid);
@@ -531,6 +533,7 @@ int fit(const std::vector<double>& trackedBeats, double trackedBpm, double sound
     if (found.steady) {
         proposal = roundTempo(*fitted, grid);
         found.beats = steadyMap(proposal, soundFrom, soundTo, onsets, stop);
+        if (found.beats.empty()) return kFitNoBeat;
     } else {
         found.beats = driftingMap(trackedBeats, period, soundFrom, soundTo, onsets, stop);
         if (found.beats.size() < 2) return kFitNoBeat;

@@ -41,6 +41,6 @@ enum FitStatus { kFitDone = 0, kFitNoBeat = -1, kFitStopped = -2 };
 // tempo (0: none); the music sounds from `soundFrom` to `soundTo` seconds.
 // kFitDone; kFitNoBeat when there are too few beats to speak of a tempo;
 // kFitStopped when `stop` (may be null) was set on the way (`out` untouched
-// but for kFitDone).
+// but for kFitDone). std::bad_alloc passes through to the caller.
 int fitBeats(const std::vector<double>& trackedBeats, double trackedBpm, double soundFrom, double soundTo,
              const OnsetSearch& onsets, const std::atomic<bool>* stop, TempoDetection* out);

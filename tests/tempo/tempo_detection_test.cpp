@@ -30,7 +30,7 @@ const double kFMeasureGoal = 0.95;
 const double kDriftHitShareGoal = 0.95;
 
 // Bowed notes swell over 70 ms while the last one dies away: their attacks
-// are found where the new note overtakes the old, 10 to 20 ms into the
+// are found where the new note overtakes the old, up to 17 ms into the
 // swell, so the first beat of that piece misses the 10 ms goal (tempo-bench
 // prints by how much); it is held here to what it reaches.
 double firstBeatGoal(const TestPiece& piece) { return piece.groove == kGrooveBowed ? 0.020 : kFirstBeatGoal; }
