@@ -11,7 +11,7 @@ static const int64_t kEnvelopeBlockFrames = kEnvelopeFrames * 64;
 MusicEnvelope::~MusicEnvelope() { stop(); }
 
 void MusicEnvelope::start(const std::string& path) {
-    if (started_) return;
+    if (started_ || stopping_.load(std::memory_order_acquire)) return;
     started_ = true;
     worker_ = std::thread(&MusicEnvelope::run, this, path);
 }
@@ -24,7 +24,7 @@ void MusicEnvelope::stop() {
 void MusicEnvelope::run(std::string path) {
     MusicDecoder* decoder = nullptr;
     char error[256];
-    if (openMusicDecoder(path.c_str(), &decoder, error, sizeof error) != 0) {
+    if (openMusicFileDecoder(path.c_str(), &decoder, error, sizeof error) != 0) {
         finished_.store(true, std::memory_order_release);
         return;
     }

@@ -29,7 +29,7 @@ public:
     MusicEnvelope(const MusicEnvelope&) = delete;
     MusicEnvelope& operator=(const MusicEnvelope&) = delete;
 
-    // Does nothing after the first call.
+    // Does nothing after the first call, or after stop().
     void start(const std::string& path);
     void stop();
 

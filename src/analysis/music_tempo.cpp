@@ -1,11 +1,13 @@
 #include "analysis/music_tempo.h"
 
+#include <new>
+
 #include "analysis/tempo_detection.h"
 
 MusicTempo::~MusicTempo() { stop(); }
 
 void MusicTempo::start(const std::string& path) {
-    if (state() != kTempoIdle) return;
+    if (state() != kTempoIdle || stopping_.load(std::memory_order_acquire)) return;
     state_.store(kTempoWorking, std::memory_order_release);
     worker_ = std::thread(&MusicTempo::run, this, path);
 }
@@ -16,8 +18,14 @@ void MusicTempo::stop() {
 }
 
 void MusicTempo::run(std::string path) {
-    TempoDetection found;
-    const bool ok = detectTempo(path.c_str(), &stopping_, &found, reason_, sizeof reason_) == 0;
-    if (ok) detection_ = std::move(found);
+    bool ok = false;
+    try {
+        TempoDetection found;
+        ok = detectTempo(path.c_str(), &stopping_, &found, reason_, sizeof reason_) == 0;
+        if (ok) detection_ = std::move(found);
+    } catch (const std::bad_alloc&) {
+        // detectTempo says so itself; this is what is left around it.
+        reportError(reason_, sizeof reason_, "tempo: out of memory hearing \"%s\"", path.c_str());
+    }
     state_.store(ok ? kTempoReady : kTempoNone, std::memory_order_release);
 }

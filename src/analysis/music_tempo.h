@@ -6,8 +6,9 @@
 // `state_`; the main thread reads the state with an acquire load and, once
 // it says kTempoReady, the detection never changes again. A music file that
 // cannot be read or holds no beat ends in kTempoNone, with the reason kept
-// for the interface to show. stop(), the destructor included, asks the
-// worker to end after its current block and joins it. Owner: the main
+// for the interface to show, as it does one that runs out of memory. stop(),
+// the destructor included, asks the worker to end (within milliseconds, while
+// decoding or fitting) and joins it. Owner: the main
 // thread (start, stop, reading); the worker writes the detection, the reason
 // and the state.
 #pragma once
@@ -27,7 +28,7 @@ public:
     MusicTempo(const MusicTempo&) = delete;
     MusicTempo& operator=(const MusicTempo&) = delete;
 
-    // Does nothing after the first call.
+    // Does nothing after the first call, or after stop().
     void start(const std::string& path);
     void stop();
 

@@ -2,6 +2,7 @@
 
 #include "app/autosave.h"
 #include "editor/interface_context.h"
+#include "editor/track_window.h"
 #include "platform/window.h"
 
 void shutdownWindow() {
@@ -12,4 +13,5 @@ void shutdownWindow() {
 void shutDown() {
     saveAutosave();
     shutdownWindow();
+    stopTrackWorkers();
 }

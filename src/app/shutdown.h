@@ -8,8 +8,11 @@
 //
 // shutDown first writes, in editor mode, the keyframe list to
 // "script.autosave.txt" (autosave.h), before anything that could fail or
-// block at exit, then runs shutdownWindow. It runs after every orderly end
-// of the loop and never after a start-up failure. Main thread.
+// block at exit, then runs shutdownWindow, then ends the editor's music
+// workers (a detection still hearing a long piece stops within milliseconds
+// rather than keeping the process alive after its window is gone). It runs
+// after every orderly end of the loop and never after a start-up failure.
+// Main thread.
 #pragma once
 
 void shutdownWindow();

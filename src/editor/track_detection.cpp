@@ -35,6 +35,8 @@ const TempoDetection* detected() {
 
 }  // namespace
 
+void stopTempoDetection() { detection.stop(); }
+
 void drawSnapSource() {
     const TempoDetection* found = detected();
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -75,8 +77,8 @@ void drawDetectedTempo() {
                   (disagrees ? ImGui::CalcTextSize(note).x + style.ItemSpacing.x : 0.0f));
     ImGui::TextDisabled("%s", text);
     if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("the tempo heard in the music and its first beat (s); %s: one tempo explains %.0f%% of "
-                          "the beats heard",
+        ImGui::SetTooltip("the tempo heard in the music and its first beat (s); %s: the music plays %.0f%% of that "
+                          "tempo's beats",
                           found.steady ? "steady" : "drifting", found.confidence * 100.0);
     }
     ImGui::SameLine();

@@ -20,6 +20,8 @@
 #include "timeline/snap.h"
 
 void drawSnapSource();
+// Ends the detection's worker (see stopTrackWorkers).
+void stopTempoDetection();
 void drawDetectedTempo();
 // The legend's entry: its width, and its check box.
 float detectedBeatsToggleWidth();

@@ -325,3 +325,8 @@ void drawTrackWindow() {
 }
 
 bool trackWaveformFinished() { return envelope.finished(); }
+
+void stopTrackWorkers() {
+    envelope.stop();
+    stopTempoDetection();
+}

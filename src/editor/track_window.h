@@ -34,3 +34,6 @@
 void drawTrackWindow();
 // True once the waveform's worker has ended (the piece read, or no music).
 bool trackWaveformFinished();
+// Asks the window's music workers (the waveform's and the tempo's) to end
+// and joins them, within milliseconds; none starts after. For shutdown.
+void stopTrackWorkers();

@@ -12,8 +12,9 @@
 #include "common/error_text.h"
 
 struct MusicDecoder {
-    std::vector<unsigned char> file;  // the whole mp3, read once
+    std::vector<unsigned char> file;  // the whole mp3, read once (a decoder from memory)
     size_t readAt = 0;                // the decoder's read position in `file`
+    int fd = -1;                      // the mp3 read as it decodes (a decoder from the file)
     mpg123_handle* handle = nullptr;
     int64_t frames = 0;
     int64_t nextFrame = -1;  // where the decoder stands; -1 when unknown (after a damaged stretch)
@@ -45,6 +46,35 @@ off_t seekInMemory(void* handle, off_t offset, int whence) {
     if (target < 0 || target > off_t(decoder->file.size())) return -1;
     decoder->readAt = size_t(target);
     return target;
+}
+
+// The decoder's input: the file itself, as it decodes.
+mpg123_ssize_t readFromFile(void* handle, void* buffer, size_t bytes) {
+    MusicDecoder* decoder = static_cast<MusicDecoder*>(handle);
+    for (;;) {
+        ssize_t got = read(decoder->fd, buffer, bytes);
+        if (got >= 0 || errno != EINTR) return mpg123_ssize_t(got);
+    }
+}
+
+off_t seekInFile(void* handle, off_t offset, int whence) {
+    return lseek(static_cast<MusicDecoder*>(handle)->fd, offset, whence);
+}
+
+int openRegularFile(const char* path, int* fd, char* error, size_t errorSize) {
+    *fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (*fd < 0) {
+        reportError(error, errorSize, "music: cannot open \"%s\": %s", path, strerror(errno));
+        return -1;
+    }
+    struct stat info;
+    if (fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reportError(error, errorSize, "music: \"%s\" is not a file", path);
+        close(*fd);
+        *fd = -1;
+        return -1;
+    }
+    return 0;
 }
 
 int readWholeFile(const char* path, std::vector<unsigned char>* out, char* error, size_t errorSize) {
@@ -105,8 +135,10 @@ size_t decodeInto(mpg123_handle* handle, unsigned char* bytes, size_t wanted) {
 int startDecoding(MusicDecoder* decoder, const char* path, char* error, size_t errorSize) {
     int status = MPG123_OK;
     decoder->handle = mpg123_new(nullptr, &status);
+    const bool fromFile = decoder->fd >= 0;
     if (decoder->handle == nullptr || configureDecoder(decoder->handle) != 0 ||
-        mpg123_replace_reader_handle(decoder->handle, readFromMemory, seekInMemory, nullptr) != MPG123_OK) {
+        mpg123_replace_reader_handle(decoder->handle, fromFile ? readFromFile : readFromMemory,
+                                     fromFile ? seekInFile : seekInMemory, nullptr) != MPG123_OK) {
         reportError(error, errorSize, "music: cannot start the mp3 decoder for \"%s\"", path);
         return -1;
     }
@@ -142,6 +174,18 @@ int openMusicDecoder(const char* path, MusicDecoder** out, char* error, size_t e
     return 0;
 }
 
+int openMusicFileDecoder(const char* path, MusicDecoder** out, char* error, size_t errorSize) {
+    *out = nullptr;
+    MusicDecoder* decoder = new MusicDecoder;
+    if (openRegularFile(path, &decoder->fd, error, errorSize) != 0 ||
+        startDecoding(decoder, path, error, errorSize) != 0) {
+        closeMusicDecoder(decoder);
+        return -1;
+    }
+    *out = decoder;
+    return 0;
+}
+
 int64_t musicDecoderFrames(const MusicDecoder* decoder) { return decoder->frames; }
 
 int64_t readMusicFrames(MusicDecoder* decoder, int64_t first, int16_t* out, int64_t frames) {
@@ -168,5 +212,6 @@ void closeMusicDecoder(MusicDecoder* decoder) {
         mpg123_close(decoder->handle);
         mpg123_delete(decoder->handle);
     }
+    if (decoder->fd >= 0) close(decoder->fd);
     delete decoder;
 }

@@ -29,6 +29,10 @@ struct MusicDecoder;  // opaque
 // 0 and a decoder in `*out` on success. A missing file, an unreadable one, or
 // one without a single decodable frame gives -1, `*out` null.
 int openMusicDecoder(const char* path, MusicDecoder** out, char* error, size_t errorSize);
+// The same, reading the file as it decodes rather than holding it in memory
+// (an hour of mp3 is some 90 MB): for the workers that read a piece once from
+// start to end, which may wait on the disk.
+int openMusicFileDecoder(const char* path, MusicDecoder** out, char* error, size_t errorSize);
 // Frames in the piece.
 int64_t musicDecoderFrames(const MusicDecoder* decoder);
 // Writes up to `frames` frames from frame `first` on into `out` and returns

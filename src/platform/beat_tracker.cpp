@@ -10,177 +10,205 @@
 
 namespace {
 
-// The onsets' signal: a mean of 4 samples, 11025 Hz, with hats and clicks
-// still in it; aubio's complex-domain detection on 64-sample windows (5.8 ms)
-// every 32 (2.9 ms).
-const int kOnsetDecimation = 4;
-const uint_t kOnsetWindow = 64;
-const uint_t kOnsetHop = 32;
-const double kOnsetRate = (double)kMusicRate / kOnsetDecimation;
-// aubio reports an onset this long after it sounds (its own default for the method).
-const double kOnsetDelay = 4.6 * kOnsetHop / kOnsetRate;
-// A search starts this many hops early, so that aubio's windows and its peak
-// picking have filled with the music before the stretch looked at.
-const int kOnsetLeadHops = 12;
-// Two onsets closer than this, found by searches of overlapping stretches, are one.
-const double kSameOnset = 0.02;
-// The tempo tracking's signal: a mean of four of the onsets' samples, 2756 Hz
-// (the kick, bass and claps the pulse lives in); aubio's usual analysis
-// (1024-sample windows every 512 at 44.1 kHz, 11.6 ms) scaled to it.
-const int kTempoDecimation = 4;
-static_assert(kOnsetDecimation == 4 && kTempoDecimation == 4, "the means below add four samples");
+// The fine signal: a mean of 4 mono samples, 11,025 Hz, where attacks are
+// placed; the coarse one: a mean of 4 of those, 2,756 Hz, which aubio hears.
+const int kFineDecimation = 4;
+const int kCoarseDecimation = 4;
+static_assert(kFineDecimation == 4 && kCoarseDecimation == 4, "the means below add four samples");
+const double kFineRate = (double)kMusicRate / kFineDecimation;
+const double kCoarseRate = kFineRate / kCoarseDecimation;
+// aubio's usual tempo analysis (1024-sample windows every 512 at 44.1 kHz,
+// 11.6 ms) scaled to the coarse rate. Spectral flux hears soft attacks
+// (bowed notes) and keeps the tempo's level where energy alone halves it.
+const char* const kTempoMethod = "specflux";
 const uint_t kTempoWindow = 64;
 const uint_t kTempoHop = 32;
-// As a beat is reported, the stretch a little over an eighth of a beat (what
-// the fit asks for, at aubio's period there) either side is
-// searched for onsets while the music still comes in.
-const double kBeatSearchShare = 0.15;
+// Onsets: complex-domain detection on 11.6 ms windows every 5.8 ms; their
+// times only need to be near (the attack search below places them). Quieter
+// than -90 dB is silence: a short hit followed by silence is still an onset.
+// aubio drops an onset within 50 ms of the last; a false one early in a
+// kick's ringing would then hide the next kick: 20 ms, and the attacks
+// decide between them.
+const char* const kOnsetMethod = "complex";
+const uint_t kOnsetWindow = 32;
+const uint_t kOnsetHop = 16;
+const smpl_t kOnsetSilenceDb = -90.0f;
+const smpl_t kOnsetMinGapMs = 20.0f;
+// Where an attack is looked for around aubio's onset, the energy windows
+// compared either side of it, and the floor (20 dB under the loudest window
+// there) below which energy counts as none, so that an mp3's faint pre-echo
+// before a hit is not taken for its attack.
+const double kAttackBefore = 0.020;
+const double kAttackAfter = 0.030;
+const int kAttackWindow = 110;  // 10 ms at the fine rate
+const double kAttackFloorShare = 1e-2;
+// An attack at least doubles the energy (3 dB); less is a low note's ringing
+// or a kick's glide, which aubio's detection also reports.
+const double kMinAttackRise = 0.6931;  // ln 2
+// The fine signal kept: enough for aubio's latency and the search around it.
+const int64_t kRingSamples = 8192;  // 0.74 s
+static_assert((kRingSamples & (kRingSamples - 1)) == 0, "a power of two");
+// Two onsets closer than this are one: the one whose energy rises more.
+const double kSameOnset = 0.02;
 // -50 dBFS: quieter is silence.
 const float kSoundLevel = 0.00316f;
-
-struct Stretch {
-    double from;
-    double to;
-};
-
-aubio_onset_t* newOnsetDetector() {
-    return new_aubio_onset("complex", kOnsetWindow, kOnsetHop, (uint_t)kOnsetRate);
-}
 
 }  // namespace
 
 struct BeatTracker {
     aubio_tempo_t* tempo = nullptr;
+    aubio_onset_t* onset = nullptr;
     fvec_t* tempoIn = nullptr;
     fvec_t* onsetIn = nullptr;
     fvec_t* found = nullptr;  // aubio's one-value answer: nonzero when this hop holds a beat or onset
     uint_t tempoFill = 0;     // samples waiting in tempoIn
-    size_t tempoFed = 0;      // the signal's samples the tempo tracking has had
-    float pending[kOnsetDecimation] = {};  // mono samples not yet averaged into the signal
-    int pendingCount = 0;
+    uint_t onsetFill = 0;     // and in onsetIn
+    float pendingFine[kFineDecimation] = {};  // mono samples not yet meant into the fine signal
+    int pendingFineCount = 0;
+    float pendingCoarse[kCoarseDecimation] = {};
+    int pendingCoarseCount = 0;
     int64_t framesFed = 0;
     int64_t firstSound = -1;
     int64_t lastSound = -1;
-    std::vector<float> onsetSignal;  // the whole music so far, at kOnsetRate
+    std::vector<float> ring = std::vector<float>(kRingSamples, 0.0f);  // fine sample n at n % kRingSamples
+    int64_t fineCount = 0;           // fine samples made so far
+    std::vector<double> unplaced;    // aubio's onsets waiting for the music after them, ascending
+    std::vector<double> energy;      // scratch of the attack search: running sums of squares
     std::vector<double> beats;
-    std::vector<Stretch> waiting;    // stretches around reported beats, searched once the music has come
-    std::vector<Stretch> searched;   // ascending by start
-    std::vector<double> onsets;      // all found so far, ascending
+    std::vector<double> onsets;      // placed on their attacks, ascending
+    std::vector<float> rises;        // how much the energy rises there, as a log ratio, beside each onset
 };
 
-int openBeatTracker(int64_t expectedFrames, BeatTracker** out, char* error, size_t errorSize) {
+int openBeatTracker(BeatTracker** out, char* error, size_t errorSize) {
     *out = nullptr;
     BeatTracker* tracker = new BeatTracker;
-    tracker->tempo = new_aubio_tempo("energy", kTempoWindow, kTempoHop, (uint_t)(kOnsetRate / kTempoDecimation));
+    tracker->tempo = new_aubio_tempo(kTempoMethod, kTempoWindow, kTempoHop, (uint_t)kCoarseRate);
+    tracker->onset = new_aubio_onset(kOnsetMethod, kOnsetWindow, kOnsetHop, (uint_t)kCoarseRate);
     tracker->tempoIn = new_fvec(kTempoHop);
     tracker->onsetIn = new_fvec(kOnsetHop);
     tracker->found = new_fvec(1);
-    if (!tracker->tempo || !tracker->tempoIn || !tracker->onsetIn || !tracker->found) {
+    if (!tracker->tempo || !tracker->onset || !tracker->tempoIn || !tracker->onsetIn || !tracker->found) {
         closeBeatTracker(tracker);
         reportError(error, errorSize, "tempo: aubio could not set up its beat tracking");
         return -1;
     }
-    tracker->onsetSignal.reserve((size_t)std::max<int64_t>(expectedFrames / kOnsetDecimation + 1, 0));
+    aubio_onset_set_silence(tracker->onset, kOnsetSilenceDb);
+    aubio_onset_set_minioi_ms(tracker->onset, kOnsetMinGapMs);
     *out = tracker;
     return 0;
 }
 
 namespace {
 
-bool isSearched(const BeatTracker* tracker, double from, double to) {
-    auto after = std::upper_bound(tracker->searched.begin(), tracker->searched.end(), from,
-                                  [](double t, const Stretch& s) { return t < s.from; });
-    return after != tracker->searched.begin() && std::prev(after)->to >= to;
+// Fine sample `n`; silence before the music and after what has come in.
+float fineSample(const BeatTracker* tracker, int64_t n) {
+    if (n < 0 || n >= tracker->fineCount) return 0.0f;
+    return tracker->ring[(size_t)(n & (kRingSamples - 1))];
 }
 
-void noteSearched(BeatTracker* tracker, double from, double to) {
-    auto at = std::upper_bound(tracker->searched.begin(), tracker->searched.end(), from,
-                               [](double t, const Stretch& s) { return t < s.from; });
-    tracker->searched.insert(at, {from, to});
-}
+struct Attack {
+    double time;
+    double rise;  // the log of the energy after over the energy before
+};
 
-void addOnset(BeatTracker* tracker, double t) {
-    auto at = std::lower_bound(tracker->onsets.begin(), tracker->onsets.end(), t);
-    if (at != tracker->onsets.end() && *at - t < kSameOnset) return;
-    if (at != tracker->onsets.begin() && t - *std::prev(at) < kSameOnset) return;
-    tracker->onsets.insert(at, t);
-}
-
-// Runs aubio's onset detection over the stretch, with a detector of its own:
-// aubio's spectral whitening remembers the loudest music it has heard, which
-// would make an onset's time depend on where the last search looked.
-void searchStretch(BeatTracker* tracker, double from, double to) {
-    const std::vector<float>& signal = tracker->onsetSignal;
-    int64_t first = (int64_t)std::floor(from * kOnsetRate / kOnsetHop) - kOnsetLeadHops;
-    first = std::max<int64_t>(first, 0) * kOnsetHop;
-    // Past `to` by the detector's delay, so that an onset just before it is reported.
-    const int64_t end = std::min<int64_t>((int64_t)std::ceil((to + kOnsetDelay) * kOnsetRate) + kOnsetHop,
-                                          (int64_t)signal.size());
-    aubio_onset_t* detector = newOnsetDetector();
-    if (!detector) return;
-    const double start = (double)first / kOnsetRate;
-    for (int64_t at = first; at + (int64_t)kOnsetHop <= end; at += kOnsetHop) {
-        std::copy(signal.begin() + at, signal.begin() + at + kOnsetHop, tracker->onsetIn->data);
-        aubio_onset_do(detector, tracker->onsetIn, tracker->found);
-        if (tracker->found->data[0] == 0.0f) continue;
-        const double t = start + aubio_onset_get_last_s(detector);
-        if (t >= from && t <= to) addOnset(tracker, t);
+// The attack nearest aubio's onset at `t`: where the energy after most
+// exceeds the energy before. `t` itself when its music is no longer kept.
+Attack placeOnAttack(BeatTracker* tracker, double t) {
+    const int64_t w = kAttackWindow;
+    const int64_t first = (int64_t)std::lround((t - kAttackBefore) * kFineRate);
+    const int64_t last = (int64_t)std::lround((t + kAttackAfter) * kFineRate);
+    const int64_t from = first - w;
+    if (from < tracker->fineCount - kRingSamples) return {t, 0.0};
+    // energy[i]: the sum of squares from `from` up to from + i.
+    std::vector<double>& sums = tracker->energy;
+    sums.assign((size_t)(last + w - from + 1), 0.0);
+    for (int64_t n = from; n < last + w; ++n) {
+        const double s = fineSample(tracker, n);
+        sums[(size_t)(n - from + 1)] = sums[(size_t)(n - from)] + s * s;
     }
-    del_aubio_onset(detector);
-    noteSearched(tracker, from, to);
-}
-
-// Searches the waiting stretches whose music has all come in.
-void searchWaiting(BeatTracker* tracker, bool all) {
-    const double have = (double)tracker->onsetSignal.size() / kOnsetRate - kOnsetDelay - kOnsetHop / kOnsetRate;
-    auto ready = [&](const Stretch& s) { return all || s.to <= have; };
-    for (const Stretch& s : tracker->waiting) {
-        if (ready(s)) searchStretch(tracker, s.from, s.to);
-    }
-    tracker->waiting.erase(std::remove_if(tracker->waiting.begin(), tracker->waiting.end(), ready),
-                           tracker->waiting.end());
-}
-
-void runTempoHop(BeatTracker* tracker) {
-    aubio_tempo_do(tracker->tempo, tracker->tempoIn, tracker->found);
-    if (tracker->found->data[0] == 0.0f) return;
-    const double beat = aubio_tempo_get_last_s(tracker->tempo);
-    tracker->beats.push_back(beat);
-    const double reach = kBeatSearchShare * aubio_tempo_get_period_s(tracker->tempo);
-    if (reach > 0.0) tracker->waiting.push_back({beat - reach, beat + reach});
-}
-
-// Runs the tempo tracking over the signal's new samples, four at a time.
-void trackNewSamples(BeatTracker* tracker) {
-    const std::vector<float>& signal = tracker->onsetSignal;
-    for (; tracker->tempoFed + kTempoDecimation <= signal.size(); tracker->tempoFed += kTempoDecimation) {
-        const float* four = signal.data() + tracker->tempoFed;
-        tracker->tempoIn->data[tracker->tempoFill++] = (four[0] + four[1] + four[2] + four[3]) / kTempoDecimation;
-        if (tracker->tempoFill == kTempoHop) {
-            runTempoHop(tracker);
-            tracker->tempoFill = 0;
+    auto windowAt = [&](int64_t start) { return sums[(size_t)(start - from + w)] - sums[(size_t)(start - from)]; };
+    double loudest = 0.0;
+    for (int64_t n = first; n <= last; ++n) loudest = std::max(loudest, windowAt(n));
+    const double floor = loudest * kAttackFloorShare + 1e-12;
+    int64_t best = first;
+    double bestRise = -1e300;
+    for (int64_t n = first; n <= last; ++n) {
+        const double rise = std::log(windowAt(n) + floor) - std::log(windowAt(n - w) + floor);
+        if (rise > bestRise) {
+            bestRise = rise;
+            best = n;
         }
     }
+    return {(double)best / kFineRate, bestRise};
 }
 
-// Means of four mono samples onto the signal; a remainder waits for the next slice.
-void addToSignal(BeatTracker* tracker, const float* mono, int count) {
-    int i = 0;
-    while (tracker->pendingCount > 0 && i < count) {
-        tracker->pending[tracker->pendingCount++] = mono[i++];
-        if (tracker->pendingCount == kOnsetDecimation) {
-            const float* p = tracker->pending;
-            tracker->onsetSignal.push_back((p[0] + p[1] + p[2] + p[3]) / kOnsetDecimation);
-            tracker->pendingCount = 0;
+// Adds an attack where the energy rises, in place of those as near that rise less.
+void addOnset(BeatTracker* tracker, const Attack& attack) {
+    if (!(attack.rise >= kMinAttackRise)) return;
+    std::vector<double>& onsets = tracker->onsets;
+    const size_t from = (size_t)(std::lower_bound(onsets.begin(), onsets.end(), attack.time - kSameOnset) - onsets.begin());
+    size_t to = from;
+    for (; to < onsets.size() && onsets[to] < attack.time + kSameOnset; ++to) {
+        if (tracker->rises[to] >= attack.rise) return;
+    }
+    onsets.erase(onsets.begin() + (long)from, onsets.begin() + (long)to);
+    tracker->rises.erase(tracker->rises.begin() + (long)from, tracker->rises.begin() + (long)to);
+    onsets.insert(onsets.begin() + (long)from, attack.time);
+    tracker->rises.insert(tracker->rises.begin() + (long)from, (float)attack.rise);
+}
+
+// Places the waiting onsets whose music has come in (all of them at the end).
+void placeWaiting(BeatTracker* tracker, bool all) {
+    const double have = (double)tracker->fineCount / kFineRate;
+    size_t done = 0;
+    for (; done < tracker->unplaced.size(); ++done) {
+        const double t = tracker->unplaced[done];
+        if (!all && t + kAttackAfter + (double)kAttackWindow / kFineRate > have) break;
+        addOnset(tracker, placeOnAttack(tracker, t));
+    }
+    tracker->unplaced.erase(tracker->unplaced.begin(), tracker->unplaced.begin() + (long)done);
+}
+
+// aubio counts in samples at a whole rate (2,756 Hz; the signal's is
+// 2,756.25): its own seconds would run 91 parts in a million fast, 0.3 s an hour.
+double coarseSeconds(uint_t samples) { return (double)samples / kCoarseRate; }
+
+void runCoarse(BeatTracker* tracker, float sample) {
+    tracker->tempoIn->data[tracker->tempoFill++] = sample;
+    if (tracker->tempoFill == kTempoHop) {
+        tracker->tempoFill = 0;
+        aubio_tempo_do(tracker->tempo, tracker->tempoIn, tracker->found);
+        if (tracker->found->data[0] != 0.0f) tracker->beats.push_back(coarseSeconds(aubio_tempo_get_last(tracker->tempo)));
+    }
+    tracker->onsetIn->data[tracker->onsetFill++] = sample;
+    if (tracker->onsetFill == kOnsetHop) {
+        tracker->onsetFill = 0;
+        aubio_onset_do(tracker->onset, tracker->onsetIn, tracker->found);
+        if (tracker->found->data[0] != 0.0f) tracker->unplaced.push_back(coarseSeconds(aubio_onset_get_last(tracker->onset)));
+    }
+}
+
+void addFine(BeatTracker* tracker, float sample) {
+    tracker->ring[(size_t)(tracker->fineCount & (kRingSamples - 1))] = sample;
+    ++tracker->fineCount;
+    tracker->pendingCoarse[tracker->pendingCoarseCount++] = sample;
+    if (tracker->pendingCoarseCount == kCoarseDecimation) {
+        const float* p = tracker->pendingCoarse;
+        runCoarse(tracker, (p[0] + p[1] + p[2] + p[3]) / kCoarseDecimation);
+        tracker->pendingCoarseCount = 0;
+    }
+}
+
+// Means of four mono samples onto the fine signal; a remainder waits for the next slice.
+void addMono(BeatTracker* tracker, const float* mono, int count) {
+    for (int i = 0; i < count; ++i) {
+        tracker->pendingFine[tracker->pendingFineCount++] = mono[i];
+        if (tracker->pendingFineCount == kFineDecimation) {
+            const float* p = tracker->pendingFine;
+            addFine(tracker, (p[0] + p[1] + p[2] + p[3]) / kFineDecimation);
+            tracker->pendingFineCount = 0;
         }
     }
-    const int whole = (count - i) / kOnsetDecimation;
-    const size_t base = tracker->onsetSignal.size();
-    tracker->onsetSignal.resize(base + (size_t)whole);
-    float* out = tracker->onsetSignal.data() + base;
-    const float* in = mono + i;
-    for (int k = 0; k < whole; ++k) out[k] = (in[4 * k] + in[4 * k + 1] + in[4 * k + 2] + in[4 * k + 3]) / kOnsetDecimation;
-    for (i += whole * kOnsetDecimation; i < count; ++i) tracker->pending[tracker->pendingCount++] = mono[i];
 }
 
 // The first and last loud sample of a slice that has one.
@@ -208,24 +236,23 @@ void feedBeatTracker(BeatTracker* tracker, const int16_t* stereo, int64_t frames
             high = std::max(high, mono[i]);
         }
         if (high > kSoundLevel || low < -kSoundLevel) noteSound(tracker, mono, count, tracker->framesFed + done);
-        addToSignal(tracker, mono, count);
+        addMono(tracker, mono, count);
+        placeWaiting(tracker, false);
     }
-    trackNewSamples(tracker);
     tracker->framesFed += frames;
-    searchWaiting(tracker, false);
 }
 
 void readTrackedBeats(BeatTracker* tracker, TrackedBeats* out) {
-    searchWaiting(tracker, true);
+    placeWaiting(tracker, true);
     out->beats = tracker->beats;
-    out->bpm = aubio_tempo_get_bpm(tracker->tempo);
+    // Its tempo, from a period counted at the whole rate, to the signal's.
+    out->bpm = aubio_tempo_get_bpm(tracker->tempo) * kCoarseRate / std::floor(kCoarseRate);
     const bool silent = tracker->firstSound < 0;
     out->soundFrom = silent ? 0.0 : (double)tracker->firstSound / kMusicRate;
     out->soundTo = silent ? 0.0 : (double)tracker->lastSound / kMusicRate;
 }
 
-void findOnsets(BeatTracker* tracker, double from, double to, std::vector<double>* out) {
-    if (!isSearched(tracker, from, to)) searchStretch(tracker, from, to);
+void findOnsets(const BeatTracker* tracker, double from, double to, std::vector<double>* out) {
     auto first = std::lower_bound(tracker->onsets.begin(), tracker->onsets.end(), from);
     auto end = std::upper_bound(first, tracker->onsets.end(), to);
     out->insert(out->end(), first, end);
@@ -234,6 +261,7 @@ void findOnsets(BeatTracker* tracker, double from, double to, std::vector<double
 void closeBeatTracker(BeatTracker* tracker) {
     if (!tracker) return;
     if (tracker->tempo) del_aubio_tempo(tracker->tempo);
+    if (tracker->onset) del_aubio_onset(tracker->onset);
     if (tracker->tempoIn) del_fvec(tracker->tempoIn);
     if (tracker->onsetIn) del_fvec(tracker->onsetIn);
     if (tracker->found) del_fvec(tracker->found);

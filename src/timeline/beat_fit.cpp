@@ -16,6 +16,9 @@ const double kSnapBeats = 0.125;
 const double kDriftSnapBeats = 0.25;
 // One grid must explain this share of the moved beats for the music to count as steady.
 const double kSteadyShare = 0.5;
+// The beats are on the tracker's off-beats when the lines between its beats
+// carry at least this many times the onsets its own lines do.
+const double kOffBeatMajority = 2.0;
 // The tracker's tempo is off by a few per cent at most; the grid's period is
 // looked for within this much of it.
 const double kPeriodRange = 0.04;
@@ -35,6 +38,25 @@ const double kPeriodReach = 4.0;
 const double kDriftRange = 0.3;
 // Each beat of a drifting map is fitted to this many of the beats taken on either side.
 const int kLocalReach = 8;
+// The grid's period is searched over the beats of this span first, then of
+// spans twice as long, each time around the last one's answer: the work
+// grows with the beats, not with their square.
+const double kFirstSpan = 60.0;
+// A round tempo, coarsest first (beats a minute), is taken where its grid
+// keeps every beat the fitted grid explains and moves the grid lines from
+// the beats by no more than this much more, root mean square.
+const double kRoundSteps[] = {1.0, 0.5, 0.1};
+const double kRoundSlack = 0.001;
+
+// Thrown by the fit's loops once `stop` is set; caught in fitBeats.
+struct FitStopped {};
+// How often the loops look at the stop flag.
+const int kStopCheckEvery = 64;
+
+// Ends the fit by FitStopped when the caller asked it to stop.
+void checkStop(const std::atomic<bool>* stop) {
+    if (stop && stop->load(std::memory_order_relaxed)) throw FitStopped();
+}
 
 double squared(double x) { return x * x; }
 
@@ -149,25 +171,42 @@ std::complex<double> phasorSum(std::vector<double>::const_iterator from, std::ve
     return sum;
 }
 
-// The grid whose lines the beats gather on most. Its period: the one near
-// `period` at which the beats' phases, taken twice over, agree best (the
-// length of the sum of their unit phasors), so that a long stretch of
-// off-beats cannot bend it; its phase: where most of them lie at that
-// period. Then least squares over the beats near its lines.
-Grid fitGrid(const std::vector<double>& beats, double period) {
-    const double span = beats.back() - beats.front();
+// The period within `range` of `around` at which the beats' phases, taken
+// twice over, agree best (the length of the sum of their unit phasors).
+double bestPeriod(std::vector<double>::const_iterator from, std::vector<double>::const_iterator to,
+                  double around, double range, const std::atomic<bool>* stop) {
+    const double span = std::max(*(to - 1) - *from, around);
     // The phasors' agreement peaks over about period² / span; step well inside that.
-    const double step = std::max(squared(period) / std::max(span, period) / 8.0, period * 1e-5);
-    const int steps = (int)std::ceil(kPeriodRange * period / step);
-    Grid best = {period, beats.front()};
-    double bestLength = -1.0;
+    const double step = squared(around) / span / 8.0;
+    const int steps = (int)std::ceil(range / step);
+    double best = around, bestLength = -1.0;
     for (int s = -steps; s <= steps; ++s) {
-        const double candidate = period + s * step;
-        const double length = std::abs(phasorSum(beats.begin(), beats.end(), beats.front(), candidate, 2.0));
+        if (s % kStopCheckEvery == 0) checkStop(stop);
+        const double candidate = around + s * step;
+        const double length = std::abs(phasorSum(from, to, *from, candidate, 2.0));
         if (length > bestLength) {
             bestLength = length;
-            best.period = candidate;
+            best = candidate;
         }
+    }
+    return best;
+}
+
+// The grid whose lines the beats gather on most. Its period: the one near
+// `period` at which the beats' phases, taken twice over, agree best, so that
+// a long stretch of off-beats cannot bend it; over the first kFirstSpan
+// seconds within kPeriodRange, then over spans twice as long within two of
+// the last span's peak widths. Its phase: where most of them lie at that
+// period. Then least squares over the beats near its lines.
+Grid fitGrid(const std::vector<double>& beats, double period, const std::atomic<bool>* stop) {
+    Grid best = {period, beats.front()};
+    double span = kFirstSpan, range = kPeriodRange * period;
+    for (;;) {
+        const auto end = std::upper_bound(beats.begin(), beats.end(), beats.front() + span);
+        best.period = bestPeriod(beats.begin(), end, best.period, range, stop);
+        if (end == beats.end()) break;
+        range = 2.0 * squared(best.period) / std::max(*(end - 1) - beats.front(), best.period);
+        span *= 2.0;
     }
     const std::complex<double> sum = phasorSum(beats.begin(), beats.end(), beats.front(), best.period, 1.0);
     best.first = beats.front() + std::arg(sum) / (2.0 * M_PI) * best.period;
@@ -175,6 +214,16 @@ Grid fitGrid(const std::vector<double>& beats, double period) {
     const double widths[] = {4.0 * kBeatHitSeconds, 2.0 * kBeatHitSeconds, kBeatHitSeconds, kBeatHitSeconds};
     for (double within : widths) refineGrid(beats, within, &best);
     return best;
+}
+
+// The grid's lines moved by half a beat: its off-beats.
+Grid halfBeatOn(const Grid& grid) { return {grid.period, grid.first + grid.period / 2.0}; }
+
+// How many of `onsets` lie within the hit width of the grid's lines.
+double onsetsOnLines(const std::vector<double>& onsets, const Grid& grid) {
+    double near = 0.0;
+    for (double t : onsets) near += offGrid(grid, t) <= kBeatHitSeconds;
+    return near;
 }
 
 double shareOnGrid(const std::vector<double>& beats, const Grid& grid, size_t outOf) {
@@ -190,19 +239,58 @@ double onOnset(double t, double window, const OnsetSearch& onsets) {
     return nearestOnset(onsets, t, window, &onset) ? onset : t;
 }
 
-std::vector<double> steadyMap(const Grid& grid, double soundFrom, double soundTo, const OnsetSearch& onsets) {
+// The grid at a round tempo that explains `beats` as well as `grid` does;
+// `grid` itself when none does.
+Grid roundTempo(const std::vector<double>& beats, const Grid& grid) {
+    std::vector<CountedBeat> near;
+    for (double t : beats) {
+        if (offGrid(grid, t) <= kBeatHitSeconds) near.push_back({nearestIndex(grid, t), t});
+    }
+    if ((int)near.size() < kMinBeats) return grid;
+    // Root mean square of the beats from a grid, and the most any lies off it.
+    auto misses = [&near](const Grid& g, double* worst) {
+        double sum = 0.0;
+        *worst = 0.0;
+        for (const CountedBeat& b : near) {
+            const double miss = b.time - gridTime(g, b.index);
+            sum += miss * miss;
+            *worst = std::max(*worst, std::fabs(miss));
+        }
+        return std::sqrt(sum / (double)near.size());
+    };
+    double worst;
+    const double fitted = misses(grid, &worst);
+    const double bpm = 60.0 / grid.period;
+    for (double step : kRoundSteps) {
+        const double round = std::round(bpm / step) * step;
+        if (!(round > 0.0)) continue;
+        Grid candidate = {60.0 / round, 0.0};
+        // The best phase at that period: the mean of where each beat puts beat 0.
+        for (const CountedBeat& b : near) candidate.first += b.time - (double)b.index * candidate.period;
+        candidate.first /= (double)near.size();
+        if (misses(candidate, &worst) <= fitted + kRoundSlack && worst <= kBeatHitSeconds) return candidate;
+    }
+    return grid;
+}
+
+std::vector<double> steadyMap(const Grid& grid, double soundFrom, double soundTo, const OnsetSearch& onsets,
+                              const std::atomic<bool>* stop) {
     std::vector<double> map;
     const long first = (long)std::ceil((soundFrom - kLeadInBeats * grid.period - grid.first) / grid.period);
     // A beat on the last loud sample itself would not sound.
     const long last = (long)std::ceil((soundTo - grid.first) / grid.period) - 1;
-    for (long k = first; k <= last; ++k) map.push_back(onOnset(gridTime(grid, k), kBeatHitSeconds, onsets));
+    for (long k = first; k <= last; ++k) {
+        if (k % kStopCheckEvery == 0) checkStop(stop);
+        map.push_back(onOnset(gridTime(grid, k), kBeatHitSeconds, onsets));
+    }
     return map;
 }
 
 // The period around `t` of a piece whose tempo drifts: as a grid's, from the
 // moved beats within kPeriodReach seconds, looked for within kDriftRange of
 // `typical` (half and double periods lie outside).
-double localPeriod(const std::vector<double>& moved, double t, double typical) {
+double localPeriod(const std::vector<double>& moved, double t, double typical, const std::atomic<bool>* stop) {
+    checkStop(stop);
     const double step = typical * 0.0025;
     const int steps = (int)std::ceil(kDriftRange / 0.0025);
     const auto from = std::lower_bound(moved.begin(), moved.end(), t - kPeriodReach);
@@ -226,9 +314,24 @@ double beatsBetween(const std::vector<double>& periods, const std::vector<double
 
 double offWhole(double x) { return std::fabs(x - std::round(x)); }
 
+// How many of `sorted` (phases in [0, 1), ascending) lie within kWalkSlack
+// of `phase`, around the circle.
+long phasesNear(const std::vector<double>& sorted, double phase) {
+    auto countIn = [&sorted](double from, double to) {
+        return (long)(std::upper_bound(sorted.begin(), sorted.end(), to) -
+                      std::lower_bound(sorted.begin(), sorted.end(), from));
+    };
+    double from = phase - kWalkSlack, to = phase + kWalkSlack;
+    long count = countIn(std::max(from, 0.0), std::min(to, 1.0));
+    if (from < 0.0) count += countIn(from + 1.0, 1.0);
+    if (to > 1.0) count += countIn(0.0, to - 1.0);
+    return count;
+}
+
 // Where to start following a drifting piece: a beat on the phase most of the
 // moved beats share (counted along them at the measured periods), with the
 // most beats of that phase within four beats of it.
+
 size_t startingBeat(const std::vector<double>& moved, const std::vector<double>& periods) {
     std::vector<double> phase(moved.size(), 0.0);
     for (size_t i = 1; i < moved.size(); ++i) {
@@ -236,11 +339,12 @@ size_t startingBeat(const std::vector<double>& moved, const std::vector<double>&
         phase[i] = x - std::floor(x);
     }
     auto apart = [](double a, double b) { return offWhole(a - b); };
+    std::vector<double> sorted = phase;
+    std::sort(sorted.begin(), sorted.end());
     double shared = 0.0;
-    int sharedCount = -1;
+    long sharedCount = -1;
     for (double candidate : phase) {
-        int count = 0;
-        for (double p : phase) count += apart(p, candidate) <= kWalkSlack;
+        const long count = phasesNear(sorted, candidate);
         if (count > sharedCount) {
             sharedCount = count;
             shared = candidate;
@@ -331,13 +435,12 @@ void extendMap(std::vector<double>* map, double soundFrom, double soundTo, const
     map->insert(map->begin(), head.rbegin(), head.rend() - 1);
 }
 
-std::vector<double> driftingMap(const std::vector<double>& tracked, double soundFrom, double soundTo,
-                                const OnsetSearch& onsets) {
-    const double typical = medianInterval(tracked);
+std::vector<double> driftingMap(const std::vector<double>& tracked, double typical, double soundFrom,
+                                double soundTo, const OnsetSearch& onsets, const std::atomic<bool>* stop) {
     const std::vector<double> moved = beatsOnOnsets(tracked, kDriftSnapBeats * typical, onsets);
     if ((int)moved.size() < kMinBeats) return {};
     std::vector<double> periods;
-    for (double t : moved) periods.push_back(localPeriod(moved, t, typical));
+    for (double t : moved) periods.push_back(localPeriod(moved, t, typical, stop));
     const size_t start = startingBeat(moved, periods);
     std::vector<CountedBeat> counted = {{0, moved[start]}};
     walk(moved, periods, start, +1, &counted);
@@ -349,6 +452,7 @@ std::vector<double> driftingMap(const std::vector<double>& tracked, double sound
 
     std::map<long, double> fitted;
     for (long k = counted.front().index; k <= counted.back().index; ++k) {
+        if (k % kStopCheckEvery == 0) checkStop(stop);
         double t;
         if (localTime(counted, k, &t)) fitted[k] = t;
     }
@@ -364,38 +468,97 @@ std::vector<double> driftingMap(const std::vector<double>& tracked, double sound
     return map;
 }
 
+// The share of the grid's beats from `from` to `to` seconds that have an onset within the hit width.
+double beatsPlayed(const Grid& grid, double from, double to, const OnsetSearch& onsets,
+                   const std::atomic<bool>* stop) {
+    const long first = nearestIndex(grid, from), last = nearestIndex(grid, to);
+    long played = 0;
+    for (long k = first; k <= last; ++k) {
+        if (k % kStopCheckEvery == 0) checkStop(stop);
+        double onset;
+        played += nearestOnset(onsets, gridTime(grid, k), kBeatHitSeconds, &onset);
+    }
+    return last >= first ? (double)played / (double)(last - first + 1) : 0.0;
+}
+
 // The first of the grid's beats at or after 0 s (one a hair before 0 is at 0).
 double firstBeatFromZero(const Grid& grid) {
     double t = grid.first - std::floor((grid.first + kPhaseSlack) / grid.period) * grid.period;
     return t < 0.0 ? 0.0 : t;
 }
 
-}  // namespace
+// The beat's length from the tracker's beats: their typical spacing, or the
+// whole part of it (a half, a third, a quarter) nearest the tracker's own
+// tempo, since the tracker may report only every second or third beat.
+double trackedPeriod(const std::vector<double>& trackedBeats, double trackedBpm) {
+    const double spacing = medianInterval(trackedBeats);
+    if (!(trackedBpm > 0.0) || !(spacing > 0.0)) return spacing;
+    const double own = 60.0 / trackedBpm;
+    double best = spacing;
+    for (int parts = 2; parts <= 4; ++parts) {
+        if (std::fabs(std::log(spacing / parts / own)) < std::fabs(std::log(best / own))) best = spacing / parts;
+    }
+    return best;
+}
 
-int fitBeats(const std::vector<double>& trackedBeats, double soundFrom, double soundTo,
-             const OnsetSearch& onsets, TempoDetection* out) {
-    if ((int)trackedBeats.size() < kMinBeats) return -1;
-    const double trackedPeriod = medianInterval(trackedBeats);
-    if (!(trackedPeriod > 0.0)) return -1;
-    const std::vector<double> moved = beatsOnOnsets(trackedBeats, kSnapBeats * trackedPeriod, onsets);
-    if ((int)moved.size() < kMinBeats) return -1;
+int fit(const std::vector<double>& trackedBeats, double trackedBpm, double soundFrom, double soundTo,
+        const OnsetSearch& onsets, const std::atomic<bool>* stop, TempoDetection* out) {
+    if ((int)trackedBeats.size() < kMinBeats) return kFitNoBeat;
+    const double period = trackedPeriod(trackedBeats, trackedBpm);
+    if (!(period > 0.0)) return kFitNoBeat;
+    const std::vector<double> moved = beatsOnOnsets(trackedBeats, kSnapBeats * period, onsets);
+    if ((int)moved.size() < kMinBeats) return kFitNoBeat;
 
-    const Grid grid = fitGrid(moved, trackedPeriod);
+    Grid grid = fitGrid(moved, period, stop);
     TempoDetection found;
     found.steady = shareOnGrid(moved, grid, moved.size()) >= kSteadyShare;
+    std::vector<double> heard;
+    onsets(soundFrom, soundTo, &heard);
+    // The beats the grid was fitted to: the tracker's on their onsets, or
+    // the onsets themselves where those placed the grid.
+    const std::vector<double>* fitted = &moved;
+    const double onLines = onsetsOnLines(heard, grid), betweenLines = onsetsOnLines(heard, halfBeatOn(grid));
+    if (found.steady && betweenLines > 0.0 && betweenLines >= kOffBeatMajority * onLines) {
+        // The tracker kept to the off-beats (a pattern that leaves beats
+        // out, with a hit between two of them): the hits are on the other lines.
+        grid = halfBeatOn(grid);
+        fitted = &heard;
+    } else if (!found.steady && (int)heard.size() >= kMinBeats) {
+        // The tracker may wander between beats and off-beats while the hits
+        // keep one tempo: the grid of all the onsets at the tracker's beat length.
+        const Grid ofOnsets = fitGrid(heard, period, stop);
+        if (shareOnGrid(heard, ofOnsets, heard.size()) >= kSteadyShare) {
+            found.steady = true;
+            grid = ofOnsets;
+            fitted = &heard;
+        }
+    }
     Grid proposal = grid;
     if (found.steady) {
-        found.beats = steadyMap(grid, soundFrom, soundTo, onsets);
+        proposal = roundTempo(*fitted, grid);
+        found.beats = steadyMap(proposal, soundFrom, soundTo, onsets, stop);
+        if (found.beats.empty()) return kFitNoBeat;
     } else {
-        found.beats = driftingMap(trackedBeats, soundFrom, soundTo, onsets);
-        if (found.beats.size() < 2) return -1;
+        found.beats = driftingMap(trackedBeats, period, soundFrom, soundTo, onsets, stop);
+        if (found.beats.size() < 2) return kFitNoBeat;
         // One tempo for a drifting piece: its mean over the map, through the map's first beat.
         proposal.period = (found.beats.back() - found.beats.front()) / (double)(found.beats.size() - 1);
         proposal.first = found.beats.front();
     }
     found.bpm = 60.0 / proposal.period;
     found.phase = firstBeatFromZero(proposal);
-    found.confidence = shareOnGrid(moved, proposal, trackedBeats.size());
-    *out = found;
-    return 0;
+    found.confidence = beatsPlayed(proposal, found.beats.front(), found.beats.back(), onsets, stop);
+    *out = std::move(found);
+    return kFitDone;
+}
+
+}  // namespace
+
+int fitBeats(const std::vector<double>& trackedBeats, double trackedBpm, double soundFrom, double soundTo,
+             const OnsetSearch& onsets, const std::atomic<bool>* stop, TempoDetection* out) {
+    try {
+        return fit(trackedBeats, trackedBpm, soundFrom, soundTo, onsets, stop, out);
+    } catch (const FitStopped&) {
+        return kFitStopped;
+    }
 }

@@ -78,4 +78,15 @@ TEST(MusicEnvelope, StopEndsTheWorkerPartWayAndKeepsWhatIsReady) {
     EXPECT_TRUE(envelope.range(0.0, 0.001, &low, &high)) << "what was ready stays readable";
 }
 
+TEST(MusicEnvelope, NothingStartsAfterAStop) {
+    const std::string path = toneMp3({44100, 2, 44100});
+    ASSERT_FALSE(path.empty());
+    MusicEnvelope envelope;
+    envelope.stop();
+    envelope.start(path);
+    envelope.stop();
+    EXPECT_FALSE(envelope.finished()) << "no worker ran";
+    EXPECT_EQ(envelope.totalPairs(), 0);
+}
+
 }  // namespace

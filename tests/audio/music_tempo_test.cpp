@@ -67,4 +67,14 @@ TEST(MusicTempo, StopEndsTheWorkerPartWay) {
     EXPECT_NE(tempo.state(), kTempoIdle);
 }
 
+TEST(MusicTempo, NothingStartsAfterAStop) {
+    // The editor's shutdown stops the workers; a frame drawn after it must not start one.
+    const std::string path = pulseMp3(120, 30);
+    ASSERT_FALSE(path.empty());
+    MusicTempo tempo;
+    tempo.stop();
+    tempo.start(path);
+    EXPECT_EQ(tempo.state(), kTempoIdle);
+}
+
 }  // namespace

@@ -1,15 +1,17 @@
 // From a beat tracker's beats to a tempo, a phase and a beat map: the
 // tracker's beats as aubio gives them (a little off, lagging on a ramp, on
-// the off-beat for a stretch), onsets where the music's hits are.
+// the off-beat for a stretch, skipping beats), onsets where the music's hits
+// are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
 #include "timeline/beat_fit.h"
 
-namespace {
+namespace beat_fit_test {
 
 // Beats of a tempo that goes linearly from `startBpm` at 0 s to `endBpm` at
 // `seconds`, the first at `first`.
@@ -67,6 +69,12 @@ int hits(const std::vector<double>& truth, const std::vector<double>& map, doubl
     return n;
 }
 
+// fitBeats with the tracker's own tempo at the true one and nothing to stop it.
+int fit(const std::vector<double>& tracked, double trackedBpm, double soundFrom, double soundTo,
+        const std::vector<double>* onsets, TempoDetection* found) {
+    return fitBeats(tracked, trackedBpm, soundFrom, soundTo, searchIn(onsets), nullptr, found);
+}
+
 struct SteadyCase {
     const char* rule;
     double bpm;
@@ -87,16 +95,14 @@ TEST(BeatFit, SteadyMusicGivesItsTempoPhaseAndEveryBeat) {
         const std::vector<double> truth = beatsOf(c.bpm, c.bpm, c.first, seconds);
         const std::vector<double> onsets = onsetsOf(truth);
         TempoDetection found;
-        ASSERT_EQ(fitBeats(trackerBeats(truth, c.lag, c.offFrom, c.offTo), c.first, seconds, searchIn(&onsets), &found),
-                  0)
+        ASSERT_EQ(fit(trackerBeats(truth, c.lag, c.offFrom, c.offTo), c.bpm, c.first, seconds, &onsets, &found), 0)
             << c.rule;
         EXPECT_TRUE(found.steady) << c.rule;
         EXPECT_NEAR(found.bpm, c.bpm, 0.001) << c.rule;
         EXPECT_NEAR(found.phase, c.first, 0.001) << c.rule;
         EXPECT_EQ(hits(truth, found.beats, 0.001), (int)truth.size()) << c.rule << ": every beat, on its onset";
         EXPECT_EQ(found.beats.size(), truth.size()) << c.rule << ": and no off-beat";
-        const double offShare = (c.offTo - c.offFrom) / seconds;
-        EXPECT_NEAR(found.confidence, 1.0 - offShare, 0.05) << c.rule << ": the share the grid explains";
+        EXPECT_DOUBLE_EQ(found.confidence, 1.0) << c.rule << ": the music plays every beat of the grid";
     }
 }
 
@@ -109,11 +115,12 @@ TEST(BeatFit, TheGridReachesBackOverAnIntroWithoutHits) {
     for (double t : trackerBeats(truth, 0.0, 0, 0))
         if (t > 12.0) tracked.push_back(t);
     TempoDetection found;
-    ASSERT_EQ(fitBeats(tracked, 0.04, 60.0, searchIn(&onsets), &found), 0);
+    ASSERT_EQ(fit(tracked, 120, 0.04, 60.0, &onsets, &found), 0);
     ASSERT_FALSE(found.beats.empty());
     EXPECT_NEAR(found.beats.front(), 0.0, 0.001);
     EXPECT_EQ(hits(truth, found.beats, 0.001), (int)truth.size());
     EXPECT_NEAR(found.phase, 0.0, 0.001);
+    EXPECT_DOUBLE_EQ(found.confidence, 96.0 / 120.0) << "the beats from 12 s on are played, those before not";
 }
 
 TEST(BeatFit, AFirstBeatAHairBeforeZeroIsAtZero) {
@@ -130,7 +137,7 @@ TEST(BeatFit, AFirstBeatAHairBeforeZeroIsAtZero) {
         for (int k = 1; k < 120; ++k) truth.push_back(c.gridStart + 0.5 * k);
         const std::vector<double> onsets = onsetsOf(truth);
         TempoDetection found;
-        ASSERT_EQ(fitBeats(trackerBeats(truth, 0.0, 0, 0), 0.0, 60.0, searchIn(&onsets), &found), 0);
+        ASSERT_EQ(fit(trackerBeats(truth, 0.0, 0, 0), 120, 0.0, 60.0, &onsets, &found), 0);
         EXPECT_NEAR(found.phase, c.phase, 0.0005) << "grid from " << c.gridStart;
     }
 }
@@ -143,7 +150,7 @@ TEST(BeatFit, ADriftingTempoIsFollowedBeatByBeat) {
     for (size_t i = 0; i < tracked.size(); ++i) tracked[i] += 0.060 * tracked[i] / 60.0;
     const std::vector<double> onsets = onsetsOf(truth);
     TempoDetection found;
-    ASSERT_EQ(fitBeats(tracked, 0.17, 60.0, searchIn(&onsets), &found), 0);
+    ASSERT_EQ(fit(tracked, 140, 0.17, 60.0, &onsets, &found), 0);
     EXPECT_FALSE(found.steady);
     EXPECT_EQ(hits(truth, found.beats, 0.001), (int)truth.size()) << "every beat, on its onset";
     EXPECT_EQ(found.beats.size(), truth.size()) << "and no off-beat";
@@ -152,17 +159,92 @@ TEST(BeatFit, ADriftingTempoIsFollowedBeatByBeat) {
     EXPECT_LT(found.confidence, 0.3) << "one tempo explains little of it";
 }
 
+TEST(BeatFit, ATrackerThatSkipsBeatsStillGivesEveryBeat) {
+    // The tracker reports every second beat, and every third for a stretch;
+    // its own tempo (1.5 % fast, as aubio's is) says the beat is shorter.
+    const std::vector<double> truth = beatsOf(96, 96, 0.3, 60.0);
+    const std::vector<double> onsets = onsetsOf(truth);
+    std::vector<double> tracked;
+    const std::vector<double> all = trackerBeats(truth, 0.0, 0, 0);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] > 20.0 && all[i] < 30.0 ? i % 3 == 0 : i % 2 == 0) tracked.push_back(all[i]);
+    }
+    TempoDetection found;
+    ASSERT_EQ(fit(tracked, 96 * 1.015, 0.3, 60.0, &onsets, &found), 0);
+    EXPECT_TRUE(found.steady);
+    EXPECT_DOUBLE_EQ(found.bpm, 96.0);
+    EXPECT_NEAR(found.phase, 0.3, 0.001);
+    EXPECT_EQ(hits(truth, found.beats, 0.001), (int)truth.size());
+    EXPECT_EQ(found.beats.size(), truth.size());
+}
+
+TEST(BeatFit, TheBeatsAreOnTheHitsWhenTheTrackerKeepsToTheOffBeats) {
+    // Hits on one, two and three and the "and" of three, none on four: the
+    // tracker follows the off-beats, where only the "and" of three sounds.
+    const std::vector<double> truth = beatsOf(96, 96, 0.3, 30.0);
+    std::vector<double> onsets, tracked;
+    for (size_t i = 0; i + 1 < truth.size(); ++i) {
+        const double offBeat = (truth[i] + truth[i + 1]) / 2.0;
+        if (i % 4 != 3) onsets.push_back(truth[i]);
+        if (i % 4 == 2) onsets.push_back(offBeat);
+        tracked.push_back(offBeat + 0.004 * (double)(i % 3));
+    }
+    TempoDetection found;
+    ASSERT_EQ(fit(tracked, 96, 0.3, 30.0, &onsets, &found), 0);
+    EXPECT_TRUE(found.steady);
+    EXPECT_DOUBLE_EQ(found.bpm, 96.0);
+    EXPECT_NEAR(found.phase, 0.3, 0.001) << "on the first hit, not the off-beat after it";
+    EXPECT_GE(hits(truth, found.beats, 0.001), (int)truth.size() - 1);
+}
+
+TEST(BeatFit, ARoundTempoIsProposedWhereItExplainsTheBeatsAsWell) {
+    struct Case {
+        const char* rule;
+        double bpm;      // the music's
+        double seconds;
+        double proposed;
+    };
+    const Case cases[] = {
+        {"a whole tempo read 30 parts in a million slow (an mp3 resampled on the way)", 96 * (1 - 3e-5), 76.5, 96.0},
+        {"a tenth", 120.4, 60.0, 120.4},
+        {"a fiftieth off a half on a short piece: 0.9 ms root mean square", 130.52, 20.0, 130.5},
+        {"nothing round explains it", 87.53, 120.0, 87.53},
+        {"a fiftieth off a half on a long piece: the half would drift 18 ms", 130.52, 120.0, 130.52},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> truth = beatsOf(c.bpm, c.bpm, 0.25, c.seconds);
+        const std::vector<double> onsets = onsetsOf(truth);
+        TempoDetection found;
+        ASSERT_EQ(fit(trackerBeats(truth, 0.0, 0, 0), c.bpm, 0.25, c.seconds, &onsets, &found), 0) << c.rule;
+        EXPECT_NEAR(found.bpm, c.proposed, 1e-3) << c.rule;
+        EXPECT_EQ(hits(truth, found.beats, kBeatHitSeconds), (int)truth.size()) << c.rule;
+    }
+}
+
+TEST(BeatFit, AStopEndsTheFitWithoutAnAnswer) {
+    std::atomic<bool> stop{true};
+    const std::vector<double> steady = beatsOf(120, 120, 0.0, 60.0), ramp = beatsOf(100, 140, 0.0, 60.0);
+    for (const std::vector<double>* truth : {&steady, &ramp}) {
+        const std::vector<double> onsets = onsetsOf(*truth);
+        TempoDetection found;
+        found.bpm = -1;
+        EXPECT_EQ(fitBeats(trackerBeats(*truth, 0.0, 0, 0), 120, 0.0, 60.0, searchIn(&onsets), &stop, &found),
+                  kFitStopped);
+        EXPECT_EQ(found.bpm, -1) << "untouched";
+    }
+}
+
 TEST(BeatFit, TooLittleToSpeakOfATempoIsRefused) {
     const std::vector<double> truth = beatsOf(120, 120, 0.0, 30.0);
     const std::vector<double> onsets = onsetsOf(truth);
     const std::vector<double> none;
     TempoDetection found;
     found.bpm = -1;
-    EXPECT_EQ(fitBeats({1.0, 1.5, 2.0}, 0.0, 30.0, searchIn(&onsets), &found), -1) << "three beats";
-    EXPECT_EQ(fitBeats(trackerBeats(truth, 0.0, 0, 0), 0.0, 30.0, searchIn(&none), &found), -1)
+    EXPECT_EQ(fit({1.0, 1.5, 2.0}, 120, 0.0, 30.0, &onsets, &found), kFitNoBeat) << "three beats";
+    EXPECT_EQ(fit(trackerBeats(truth, 0.0, 0, 0), 120, 0.0, 30.0, &none, &found), kFitNoBeat)
         << "beats with no onset near any";
-    EXPECT_EQ(fitBeats({}, 0.0, 0.0, searchIn(&onsets), &found), -1) << "silence";
+    EXPECT_EQ(fit({}, 0, 0.0, 0.0, &onsets, &found), kFitNoBeat) << "silence";
     EXPECT_EQ(found.bpm, -1) << "untouched";
 }
 
-}  // namespace
+}  // namespace beat_fit_test

@@ -13,7 +13,7 @@ constexpr double kDt = 1.0 / kSampleRate;
 // The sample range [first, last) of a note, clipped to the buses.
 bool noteRange(const Bus& bus, double start, double length, long& first, long& last)
 {
-    first = (long)std::floor(start * kSampleRate + 0.5);
+    first = (long)std::floor((start - bus.startSeconds) * kSampleRate + 0.5);
     last = first + (long)(length * kSampleRate);
     if (first < 0) first = 0;
     if (last > bus.frames) last = bus.frames;

@@ -6,7 +6,8 @@
 
 // Where notes land: the dry stereo pair, a mono reverb send, a mono echo send,
 // and the sidechain gain (1 = no ducking) that the kick imposes on sustained
-// instruments. All arrays hold `frames` samples.
+// instruments. All arrays hold `frames` samples, the first of them at
+// `startSeconds` of the music (a long piece is played a stretch at a time).
 struct Bus {
     float* left;
     float* right;
@@ -14,6 +15,7 @@ struct Bus {
     float* echo;
     const float* duck;
     long frames;
+    double startSeconds = 0.0;
 };
 
 void playKick(Bus& bus, double start, double level);

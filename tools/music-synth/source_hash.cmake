@@ -1,0 +1,16 @@
+# Writes OUT, a header defining TEST_PIECES_SOURCE as the SHA-1 of the files
+# in SOURCES (a ;-list), rewriting it only when that changes.
+set(all "")
+foreach(source ${SOURCES})
+  file(SHA1 ${source} one)
+  string(APPEND all "${one}")
+endforeach()
+string(SHA1 hash "${all}")
+set(text "// Made by source_hash.cmake: the code that plays the test pieces.\n#define TEST_PIECES_SOURCE \"${hash}\"\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+  if(old STREQUAL text)
+    return()
+  endif()
+endif()
+file(WRITE ${OUT} "${text}")
