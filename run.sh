@@ -17,8 +17,8 @@ if [[ ! -x "$root/build/particle-demo" ]]; then
 fi
 cd "$root/demo"
 if [[ -z "${DISPLAY:-}" ]]; then
-    echo "run.sh: starting the demo under a virtual display (xvfb-run: there is no display here) until the music ends"
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$root/build/particle-demo" "$@"
+    echo "run.sh: starting the demo under a virtual display of its own (there is no display here)"
+    exec "$root/scripts/with-display.sh" -screen 1920x1080x24 "$root/build/particle-demo" "$@"
 fi
 echo "run.sh: starting the demo ($root/build/particle-demo${*:+ $*})"
 exec "$root/build/particle-demo" "$@"

@@ -2,9 +2,10 @@
 # The README's two commands as a new user runs them, on a fresh Debian 12 machine:
 # clones this repository's HEAD into a fresh root (scripts/fresh-root.sh) and runs
 # there, as root, `./run.sh` until its first frames are written, then
-# `CI=true ./test.sh`, whole. Prints each step's time, ends with the tests'
-# summary, and fails when either command fails (test.sh is not run after a failed
-# run.sh: everything it would try depends on the set-up).
+# `CI=true ./test.sh`, whole. Then, as a guard, it builds the program as users
+# may (Release with GCC, the default build type with Clang), warnings as errors.
+# Prints each step's time, ends with the tests' summary, and fails when any step
+# fails (nothing runs after a failed run.sh: all of it needs the set-up).
 #   scripts/fresh-machine.sh                  # the root in a scratch folder, removed at the end
 #   PD_FRESH_KEEP=1 scripts/fresh-machine.sh  # the root is kept, its path printed
 # Only committed work is tried: uncommitted changes are left out, with a warning.
@@ -43,6 +44,8 @@ remove_root() {
     fi
 }
 trap remove_root EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 step_names=()
 step_times=()
@@ -89,6 +92,20 @@ run_first_frames() {
         echo "fresh-machine: demo/first-frames.mp4 holds ${frames:-no} frames" && [[ "$frames" == 5 ]]'
 }
 
+# What a user may type instead of the default build: Release with GCC (its -O3
+# warns where -O2 does not) and the default build type with Clang, the program
+# alone, a warning failing either.
+user_builds() {
+    "$root/scripts/fresh-root.sh" "$dir" bash -c '
+        cd /root/particle-demo &&
+        cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPD_WERROR=ON -DPD_TESTS=OFF \
+            -DPD_BENCH=OFF >/dev/null &&
+        cmake --build build-release --target particle-demo &&
+        CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DPD_WERROR=ON -DPD_TESTS=OFF -DPD_BENCH=OFF \
+            >/dev/null &&
+        cmake --build build-clang --target particle-demo'
+}
+
 run_tests() {
     "$root/scripts/fresh-root.sh" "$dir" env CI=true bash -c 'cd /root/particle-demo && exec ./test.sh' 2>&1 |
         tee "$dir/test.log"
@@ -99,6 +116,7 @@ echo "fresh-machine: trying $commit in $dir"
 if step "fresh root" "$root/scripts/fresh-root.sh" "$dir" && step "clone" clone &&
     step "./run.sh (to the first frames)" run_first_frames; then
     step "CI=true ./test.sh" run_tests || status=1
+    step "Release (GCC) and Clang builds" user_builds || status=1
 else
     status=1
 fi

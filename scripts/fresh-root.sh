@@ -31,24 +31,30 @@ host_sources() {
     return 0
 }
 
+# A root left half made (mmdebstrap failed, or Ctrl+C) is emptied again.
+partial=""
+remove_partial() {
+    [[ -z "$partial" ]] || find "$partial" -mindepth 1 -maxdepth 1 -exec rm -rf --one-file-system {} +
+}
 make_root() {  # dir
-    local dir="$1" sources made=0
+    local dir="$1" sources
     mapfile -t sources < <(host_sources)
     ((${#sources[@]})) || fail "this machine's apt has no sources (/etc/apt/sources.list, sources.list.d/)"
-    if [[ ! -d "$dir" ]]; then
-        mkdir -p "$dir"
-        made=1
-    fi
+    mkdir -p "$dir"
+    partial="$dir"
+    trap remove_partial EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
     echo "fresh-root: making a Debian 12 root in $dir from ${sources[*]}"
     # mmdebstrap mounts inside the root while it installs: in a mount namespace of its
-    # own, whatever it leaves mounted on a failure goes with it.
-    if ! unshare --mount --propagation private -- \
+    # own, whatever it leaves mounted on a failure goes with it. /etc/hosts as the
+    # Debian installer writes it (localhost, and this machine's name).
+    unshare --mount --propagation private -- \
         mmdebstrap --quiet --variant=apt --mode=root \
         --customize-hook='printf "127.0.0.1\tlocalhost\n127.0.1.1\t%s\n\n::1\tlocalhost ip6-localhost ip6-loopback\nff02::1\tip6-allnodes\nff02::2\tip6-allrouters\n" "$(cat "$1/etc/hostname")" >"$1/etc/hosts"' \
-        bookworm "$dir" "${sources[@]}"; then
-        ((made)) && rm -rf --one-file-system "$dir"
-        fail "mmdebstrap could not make the root in $dir"
-    fi
+        bookworm "$dir" "${sources[@]}" || fail "mmdebstrap could not make the root in $dir"
+    partial=""
+    trap - EXIT INT TERM
 }
 
 # Inside the namespaces (process 1 there): mounts, runs the command, and on every
@@ -61,7 +67,7 @@ finish() {
     while wait -n 2>/dev/null; do :; done
     local i
     for ((i = ${#mounted[@]} - 1; i >= 0; --i)); do
-        umount "${mounted[$i]}" 2>/dev/null || umount --lazy "${mounted[$i]}" || true
+        umount --recursive "${mounted[$i]}" 2>/dev/null || umount --recursive --lazy "${mounted[$i]}" || true
     done
 }
 mount_at() {  # dir, target, mount arguments...
@@ -80,7 +86,9 @@ inside() {  # dir command...
     trap 'exit 143' TERM
     trap 'exit 129' HUP
     mount_at "$dir" /proc -t proc proc
-    mount_at "$dir" /sys -t sysfs -o ro,nosuid,nodev,noexec sysfs
+    # The host's, with the control groups mounted under it as on any booted
+    # machine (slurmd will not start without them).
+    mount_at "$dir" /sys --rbind /sys
     mount_at "$dir" /dev --bind /dev
     mount_at "$dir" /dev/shm -t tmpfs -o nosuid,nodev,mode=1777 shm
     mount_at "$dir" /dev/pts -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts

@@ -20,10 +20,9 @@ void setAutosaveNotice(const char* text) {
 
 void drawAutosaveNotice() {
     if (notice.empty() || closed) return;
-    float x, y, w, h;
-    if (noticeWindowPlace(kWidth, kHeight, true, &x, &y, &w, &h)) {
-        ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Appearing);
-        ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
+    if (const std::optional<PlaceRect> place = noticeWindowPlace(kWidth, kHeight, true)) {
+        ImGui::SetNextWindowPos(ImVec2(place->x, place->y), ImGuiCond_Appearing);
+        ImGui::SetNextWindowSize(ImVec2(place->w, place->h), ImGuiCond_Appearing);
     }
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoFocusOnAppearing;
