@@ -48,10 +48,11 @@ make_root() {  # dir
     echo "fresh-root: making a Debian 12 root in $dir from ${sources[*]}"
     # mmdebstrap mounts inside the root while it installs: in a mount namespace of its
     # own, whatever it leaves mounted on a failure goes with it. /etc/hosts as the
-    # Debian installer writes it (localhost, and this machine's name).
+    # Debian installer writes it: localhost, and the name the root shares with the
+    # host (one UTS namespace).
     unshare --mount --propagation private -- \
         mmdebstrap --quiet --variant=apt --mode=root \
-        --customize-hook='printf "127.0.0.1\tlocalhost\n127.0.1.1\t%s\n\n::1\tlocalhost ip6-localhost ip6-loopback\nff02::1\tip6-allnodes\nff02::2\tip6-allrouters\n" "$(cat "$1/etc/hostname")" >"$1/etc/hosts"' \
+        --customize-hook='printf "127.0.0.1\tlocalhost\n127.0.1.1\t%s\n\n::1\tlocalhost ip6-localhost ip6-loopback\nff02::1\tip6-allnodes\nff02::2\tip6-allrouters\n" "$(uname -n)" >"$1/etc/hosts"' \
         bookworm "$dir" "${sources[@]}" || fail "mmdebstrap could not make the root in $dir"
     partial=""
     trap - EXIT INT TERM
