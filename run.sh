@@ -78,8 +78,8 @@ else
     cd "$root/demo"
 fi
 if [[ -z "${DISPLAY:-}" ]]; then
-    echo "run.sh: starting the piece in $PWD under a virtual display (xvfb-run: there is no display here) until the music ends"
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$root/build/particle-demo" "${args[@]}"
+    echo "run.sh: starting the piece in $PWD under a virtual display of its own (there is no display here)"
+    exec "$root/scripts/with-display.sh" -screen 1920x1080x24 "$root/build/particle-demo" "${args[@]}"
 fi
 echo "run.sh: starting the piece in $PWD ($root/build/particle-demo${args[*]:+ ${args[*]}})"
 exec "$root/build/particle-demo" "${args[@]}"

@@ -15,14 +15,25 @@ source "$root/scripts/stage-times.sh"
 # The tests' own packages first, so the set-up's build takes the tests; a
 # build configured before GoogleTest was there is configured again.
 stage packages "$root/scripts/install-packages.sh" scripts/packages.txt scripts/test-packages.txt
-if grep -qs '^GTest_DIR:PATH=.*NOTFOUND' build/CMakeCache.txt; then cmake -S . -B build >/dev/null; fi
-stage build "$root/scripts/setup.sh"
+# Our own builds fail on a warning, a user's do not (PD_WERROR): build/ is
+# configured so when it is not yet, and again when it was configured before
+# GoogleTest was there.
+build_all() {
+    local generator=()
+    [[ -f build/CMakeCache.txt ]] || generator=(-G Ninja)
+    if ! grep -qs '^PD_WERROR:BOOL=ON$' build/CMakeCache.txt ||
+        grep -qs '^GTest_DIR:PATH=.*NOTFOUND' build/CMakeCache.txt; then
+        cmake -S . -B build "${generator[@]}" -DPD_WERROR=ON >/dev/null || return
+    fi
+    "$root/scripts/setup.sh"
+}
+stage build build_all
 
 # A sanitizer build is configured when it has not been with these arguments,
 # and builds the tests of its suites only.
 sanitizer_build() {  # dir, sanitizer
     local dir="$1" args
-    args=(-DCMAKE_BUILD_TYPE=Debug -DPD_SANITIZE="$2" -DPD_BENCH=OFF -DPD_TEST_DIRS=)
+    args=(-DCMAKE_BUILD_TYPE=Debug -DPD_SANITIZE="$2" -DPD_WERROR=ON -DPD_BENCH=OFF -DPD_TEST_DIRS=)
     if [[ ! -f "$dir/build.ninja" || "$(cat "$dir/configured-with" 2>/dev/null)" != "${args[*]}" ]]; then
         cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null || return
         echo "${args[*]}" >"$dir/configured-with"

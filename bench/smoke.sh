@@ -6,6 +6,7 @@
 # It passes when the benchmark ends with status 0 having printed at least one
 # "name: value" figure; the figures themselves are not judged here.
 set -euo pipefail
+with_display="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/scripts/with-display.sh"
 display=0
 screen=1920x1080
 if [[ "${1:-}" == --display* ]]; then
@@ -21,7 +22,9 @@ trap 'rm -rf "$scratch"' EXIT
 cp -r "$demo"/. "$scratch"/
 cd "$scratch"
 run=("$program" "$@")
-if ((display)); then run=(xvfb-run -a -s "-screen 0 ${screen}x24" "${run[@]}"); fi
+if ((display)); then
+    run=("$with_display" -screen "${screen}x24" "${run[@]}")
+fi
 status=0
 SDL_AUDIODRIVER=dummy "${run[@]}" >"$scratch/.figures" || status=$?
 cat "$scratch/.figures"

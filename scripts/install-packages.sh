@@ -35,27 +35,44 @@ as_root() {  # command...
     fi
 }
 
+# apt-get runs as root, or through sudo: one of them is needed to install.
+can_install() {  # packages it is for (named when it cannot)
+    if [[ "$(id -u)" != 0 ]] && ! command -v sudo >/dev/null; then
+        fail "cannot install $*: not root, and there is no sudo"
+    fi
+}
+
+# One apt-get update a run, before the first look-up or install.
+update_once() {  # packages it is for (named when it fails)
+    ((updated)) && return 0
+    as_root apt-get update -qq ||
+        fail "apt-get update failed (is the archive reachable?); not installed: $*"
+    updated=1
+}
+
+# Those of the packages named that the archive has no version of, space-separated.
+# One look-up for all: apt-cache show succeeds when it finds any one of them, and
+# asked one at a time it takes about a second each on a busy machine.
+not_in_archive() {  # package...
+    LC_ALL=C apt-cache policy "$@" 2>/dev/null | awk -v names="$*" '
+        /^[^ ]/ { name = $0; sub(/:$/, "", name) }
+        /^  Candidate:/ && $2 != "(none)" { found[name] = 1 }
+        END { n = split(names, list, " "); for (i = 1; i <= n; ++i) if (!(list[i] in found)) printf "%s ", list[i] }'
+}
+
 install_missing() {  # package...
-    local missing=() unknown=() package installed
+    local missing=() unknown package installed
     # One query for all: a run with nothing to install costs a fraction of a second.
     installed="$(installed_of "$@")"
     for package in "$@"; do
         [[ "$installed" == *" $package "* ]] || missing+=("$package")
     done
     ((${#missing[@]})) || return 0
-    if [[ "$(id -u)" != 0 ]] && ! command -v sudo >/dev/null; then
-        fail "cannot install ${missing[*]}: not root, and there is no sudo"
-    fi
+    can_install "${missing[*]}"
     echo "setup: installing ${missing[*]}"
-    if ((!updated)); then
-        as_root apt-get update -qq ||
-            fail "apt-get update failed (is the archive reachable?); not installed: ${missing[*]}"
-        updated=1
-    fi
-    for package in "${missing[@]}"; do
-        apt-cache show "$package" >/dev/null 2>&1 || unknown+=("$package")
-    done
-    ((${#unknown[@]} == 0)) || fail "the archive has no package ${unknown[*]}; not installed: ${missing[*]}"
+    update_once "${missing[@]}"
+    unknown="$(not_in_archive "${missing[@]}")"
+    [[ -z "$unknown" ]] || fail "the archive has no package ${unknown% }; not installed: ${missing[*]}"
     # jackd2 asks a question while it installs; answer nothing.
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
         fail "apt-get install failed; not installed: ${missing[*]}"
@@ -68,7 +85,7 @@ clang_major() {
 }
 clang_runtime() {  # major
     # Before clang 15 some releases shipped the runtime in the common package.
-    if apt-cache show "libclang-rt-$1-dev" >/dev/null 2>&1; then
+    if [[ -z "$(not_in_archive "libclang-rt-$1-dev")" ]]; then
         echo "libclang-rt-$1-dev"
     else
         echo "libclang-common-$1-dev"
@@ -78,7 +95,8 @@ clang_runtime() {  # major
 packages=()
 for list in "$@"; do
     [[ -f "$list" && -r "$list" ]] || fail "no package list $list"
-    while read -r package; do
+    # A last line without its newline counts too.
+    while read -r package || [[ -n "$package" ]]; do
         [[ -z "$package" || "$package" == \#* ]] && continue
         packages+=("$package")
     done <"$list"
@@ -91,6 +109,10 @@ if [[ " ${packages[*]} " == *" clang "* ]]; then
     [[ -n "$major" ]] || fail "cannot tell the version of clang ($(command -v clang || echo 'not found'))"
     installed="$(installed_of "libclang-rt-$major-dev" "libclang-common-$major-dev")"
     if [[ "$installed" != *" libclang-rt-$major-dev "* && "$installed" != *" libclang-common-$major-dev "* ]]; then
+        # Which one the archive has: the look-up needs apt's lists, which a
+        # machine that had nothing else to install has not fetched yet.
+        can_install "the clang $major runtime"
+        update_once "the clang $major runtime"
         install_missing "$(clang_runtime "$major")"
     fi
 fi

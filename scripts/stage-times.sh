@@ -87,8 +87,20 @@ stop_background_stages() {
         wait "$pid" 2>/dev/null || true
     done
 }
+# A process and its descendants back to the normal class and priority. Once the
+# stages it ran beside are done, a background stage at the lowest priority only
+# waits behind the other work of a shared machine (or of the other developers'
+# runs): a build started idle would crawl to its end. Its compilers started from
+# now on inherit the class of the build tool.
+stage_normal_priority() {  # pid
+    local child
+    chrt --other -p 0 "$1" >/dev/null 2>&1 || true
+    renice -n 0 -p "$1" >/dev/null 2>&1 || true
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do stage_normal_priority "$child"; done
+}
 wait_background_stage() {
     local name="$1" status=0 wall=? ticks=0
+    stage_normal_priority "${stage_background_pids[$name]}"
     wait "${stage_background_pids[$name]}" || status=$?
     cat "$stage_log_dir/$name.out"
     read -r wall ticks < "$stage_log_dir/$name.times" || true

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "editor/window_placement.h"
@@ -26,12 +27,13 @@ void drawAutosaveNotice() {
     // Over the preview, and there again whenever the layout moves the preview
     // (the window maximised after the first frames, a resize): placed once,
     // it would stay where the preview was and cover the Track Window.
-    float place[4];
-    if (noticeWindowPlace(kWidth, kHeight, true, &place[0], &place[1], &place[2], &place[3]) &&
-        !std::equal(place, place + 4, givenPlace)) {
-        ImGui::SetNextWindowPos(ImVec2(place[0], place[1]), ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(place[2], place[3]), ImGuiCond_Always);
-        std::copy(place, place + 4, givenPlace);
+    if (const std::optional<PlaceRect> place = noticeWindowPlace(kWidth, kHeight, true)) {
+        const float given[4] = {place->x, place->y, place->w, place->h};
+        if (!std::equal(given, given + 4, givenPlace)) {
+            ImGui::SetNextWindowPos(ImVec2(place->x, place->y), ImGuiCond_Always);
+            ImGui::SetNextWindowSize(ImVec2(place->w, place->h), ImGuiCond_Always);
+            std::copy(given, given + 4, givenPlace);
+        }
     }
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoFocusOnAppearing;

@@ -40,10 +40,9 @@ void drawShaderLogWindow() {
     if (closed && sameLog(entries, closedOn)) return;
     closed = false;
     // Each time it opens: over the preview's lower left, where it covers no control.
-    float x, y, w, h;
-    if (noticeWindowPlace(520.0f, 190.0f, false, &x, &y, &w, &h)) {
-        ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Appearing);
-        ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
+    if (const std::optional<PlaceRect> place = noticeWindowPlace(520.0f, 190.0f, false)) {
+        ImGui::SetNextWindowPos(ImVec2(place->x, place->y), ImGuiCond_Appearing);
+        ImGui::SetNextWindowSize(ImVec2(place->w, place->h), ImGuiCond_Appearing);
     }
     bool open = true;
     ImGui::Begin("Shader Log", &open, ImGuiWindowFlags_NoSavedSettings);

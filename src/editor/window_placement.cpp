@@ -222,14 +222,9 @@ void settleLayoutForSettings() {
     ImGui::GetIO().IniFilename = state.settingsFile;
 }
 
-bool noticeWindowPlace(float width, float height, bool right, float* x, float* y, float* w, float* h) {
+std::optional<PlaceRect> noticeWindowPlace(float width, float height, bool right) {
     const Placed& preview = state.placed[kPreviewWindow];
-    if (!preview.seen) return false;
-    const PlaceRect place = noticePlace({preview.position.x, preview.position.y, preview.size.x, preview.size.y},
-                                        width, height, right, metrics());
-    *x = place.x;
-    *y = place.y;
-    *w = place.w;
-    *h = place.h;
-    return true;
+    if (!preview.seen) return std::nullopt;
+    return noticePlace({preview.position.x, preview.position.y, preview.size.x, preview.size.y}, width, height, right,
+                       metrics());
 }

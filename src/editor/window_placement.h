@@ -29,10 +29,14 @@
 // with the context current).
 #pragma once
 
+#include <optional>
+
+#include "editor/window_layout.h"
+
 void placeInterfaceWindows();
 void resetInterfaceLayout();
 void settleLayoutForSettings();
 // Where a notice window of at most `width` x `height` goes: over the
 // preview's lower part, at its left or right (window_layout.h, noticePlace).
-// False before the preview has been placed.
-bool noticeWindowPlace(float width, float height, bool right, float* x, float* y, float* w, float* h);
+// None before the preview has been placed.
+std::optional<PlaceRect> noticeWindowPlace(float width, float height, bool right);

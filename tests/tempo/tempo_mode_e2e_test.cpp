@@ -42,6 +42,8 @@ TEST(TempoMode, PrintsATempoFileOfTheMusicsBeat) {
     e2e::Scratch folder(0.0);
     ASSERT_TRUE(folder.ok()) << folder.error();
     ASSERT_EQ(e2e::runCommand({"cp", mp3, folder.path("music.mp3")}), 0);
+    // The scratch folder is a copy of demo/, which may hold a user's own files.
+    const std::vector<std::string> before = folder.list();
 
     const Outcome run = runIn(folder, "-tempo");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -57,8 +59,7 @@ TEST(TempoMode, PrintsATempoFileOfTheMusicsBeat) {
     const double confidence = std::atof(run.out.c_str() + at + 14);
     EXPECT_GT(confidence, 0.7);
     EXPECT_LE(confidence, 1.0);
-    EXPECT_EQ(folder.list(), std::vector<std::string>({"music.mp3", "script.txt", "shaders", "textures", "value-names.txt"}))
-        << "nothing written";
+    EXPECT_EQ(folder.list(), before) << "nothing written";
 }
 
 TEST(TempoMode, MusicThatCannotBeReadIsOneLineAndStatusOne) {
