@@ -22,7 +22,6 @@ const ImVec4 kNoteColour = ImVec4(1.0f, 0.8f, 0.4f, 1.0f);
 
 MusicTempo detection;
 bool showBeats = true;
-bool snapToBeats = false;
 // The divisions "Snap to: beats" last made, and the steps a beat they have.
 std::vector<double> divisions;
 int divisionsSubdivision = 0;
@@ -45,11 +44,11 @@ void drawSnapSource() {
                   2 * style.ItemSpacing.x);
     ImGui::TextDisabled("Snap to:");
     ImGui::SameLine();
-    if (ImGui::RadioButton("grid", !snapToBeats)) snapToBeats = false;
+    if (ImGui::RadioButton("grid", !track.snapToBeats)) track.snapToBeats = false;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("snapping lands on the tempo's grid");
     ImGui::SameLine();
     ImGui::BeginDisabled(!found);
-    if (ImGui::RadioButton("beats", snapToBeats)) snapToBeats = true;
+    if (ImGui::RadioButton("beats", track.snapToBeats)) track.snapToBeats = true;
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip(found ? "snapping lands on the detected beats and even steps between them"
@@ -124,7 +123,7 @@ void paintDetectedBeats(ImDrawList* draw, const TrackArea& body, const TrackView
 
 bool beatSnapDivisions(SnapDivisions* out) {
     const TempoDetection* found = detected();
-    if (!snapToBeats || !found || found->beats.empty()) return false;
+    if (!track.snapToBeats || !found || found->beats.empty()) return false;
     const int subdivision = beatSubdivision(medianInterval(found->beats), track.view.secondsPerPixel, kGridPixels);
     if (subdivision != divisionsSubdivision) {
         divisions = beatDivisions(found->beats, subdivision);

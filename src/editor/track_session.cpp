@@ -52,6 +52,7 @@ void readSessionLine(ImGuiContext*, ImGuiSettingsHandler*, void*, const char* li
     track.view = session.view;
     track.loop = session.loop;
     track.snap = session.snap;
+    track.snapToBeats = session.snapToBeats;
     track.follow = session.follow;
 }
 
@@ -82,6 +83,14 @@ bool readTrackSessionLine(const char* line, TrackSession* session) {
         return true;
     }
     if (const char* text = valueOf(line, "Snap")) return readSwitch(text, &session->snap);
+    if (const char* text = valueOf(line, "SnapTo")) {
+        const size_t word = std::strcspn(text, " \t\r\n");
+        if (std::strspn(text + word, " \t\r\n") != std::strlen(text + word)) return false;
+        if (word == 4 && std::strncmp(text, "grid", 4) == 0) session->snapToBeats = false;
+        else if (word == 5 && std::strncmp(text, "beats", 5) == 0) session->snapToBeats = true;
+        else return false;
+        return true;
+    }
     if (const char* text = valueOf(line, "Follow")) return readSwitch(text, &session->follow);
     return false;
 }
@@ -92,6 +101,7 @@ std::string trackSessionText(const TrackSession& session) {
         lines += "Loop=" + sessionNumber(session.loop.start) + " " + sessionNumber(session.loop.end) + " " +
                  (session.loop.on ? "1" : "0") + "\n";
     lines += std::string("Snap=") + (session.snap ? "1" : "0") + "\n";
+    lines += std::string("SnapTo=") + (session.snapToBeats ? "beats" : "grid") + "\n";
     lines += std::string("Follow=") + (session.follow ? "1" : "0") + "\n";
     return lines;
 }
@@ -101,6 +111,7 @@ TrackSession currentTrackSession() {
     session.view = track.view;
     session.loop = track.loop;
     session.snap = track.snap;
+    session.snapToBeats = track.snapToBeats;
     session.follow = track.follow;
     return session;
 }

@@ -1,6 +1,7 @@
 // The Track Window's session, kept per piece with the window places in
 // "imgui.ini" (in the piece's folder), so that a restart of the editor there
-// finds it as it was: the loop, the zoom and scroll, "Snap" and "Follow".
+// finds it as it was: the loop, the zoom and scroll, "Snap", "Snap to" and
+// "Follow".
 // (The preview's quality is kept beside it, quality_control.h.)
 //
 // The entry, written whenever the interface writes its settings and at the
@@ -9,6 +10,7 @@
 //   View=<start seconds> <seconds a pixel>     (0: the whole piece)
 //   Loop=<start> <end> <0|1: on>               (only once a loop was placed)
 //   Snap=<0|1>
+//   SnapTo=<grid|beats>
 //   Follow=<0|1>
 // A line that does not read (a number missing, not finite, a loop whose end
 // is not after its start) leaves that part as it is. A kept loop that is on
@@ -28,6 +30,7 @@ struct TrackSession {
     TrackView view{0, 0};
     TrackLoop loop;
     bool snap = true;
+    bool snapToBeats = false;
     bool follow = true;
 };
 

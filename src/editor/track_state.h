@@ -27,6 +27,7 @@ struct TrackState {
     bool visible[kValueCount];
     Tempo tempo;           // no tempo until "tempo.txt" or the fields give one
     bool snap = true;
+    bool snapToBeats = false;  // "Snap to: beats": the detected beats instead of the tempo's grid
     TapTempo taps;
     KeyframeSelection selection;
     TrackLoop loop;

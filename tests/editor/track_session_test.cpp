@@ -18,6 +18,7 @@ TEST(TrackSessionLine, EachLineIsReadOrLeavesTheSessionAsItWas) {
         bool loopSet, loopOn;
         double loopStart, loopEnd;
         bool snap, follow;
+        bool snapToBeats = false;
     } cases[] = {
         {"View=12.5 0.0125", true, 12.5, 0.0125, false, false, 0, 0, true, true},
         {"View=0 0", true, 0, 0, false, false, 0, 0, true, true},  // the whole piece
@@ -34,6 +35,10 @@ TEST(TrackSessionLine, EachLineIsReadOrLeavesTheSessionAsItWas) {
         {"Snap=off", false, 0, 0, false, false, 0, 0, true, true},
         {"Snap=01x", false, 0, 0, false, false, 0, 0, true, true},
         {"Follow=0", true, 0, 0, false, false, 0, 0, true, false},
+        {"SnapTo=beats", true, 0, 0, false, false, 0, 0, true, true, true},
+        {"SnapTo=grid\r", true, 0, 0, false, false, 0, 0, true, true, false},
+        {"SnapTo=beat", false, 0, 0, false, false, 0, 0, true, true, false},
+        {"SnapTo=beats grid", false, 0, 0, false, false, 0, 0, true, true, false},
         {"Zoom=3", false, 0, 0, false, false, 0, 0, true, true},
         {"Snapping=0", false, 0, 0, false, false, 0, 0, true, true},
     };
@@ -48,6 +53,7 @@ TEST(TrackSessionLine, EachLineIsReadOrLeavesTheSessionAsItWas) {
         EXPECT_EQ(session.loop.end, c.loopEnd) << c.line;
         EXPECT_EQ(session.snap, c.snap) << c.line;
         EXPECT_EQ(session.follow, c.follow) << c.line;
+        EXPECT_EQ(session.snapToBeats, c.snapToBeats) << c.line;
     }
 }
 
@@ -56,7 +62,7 @@ TEST(TrackSessionEntry, ReadIntoTheTrackWindowAndWrittenBackAsItWas) {
     registerTrackSession();
     const TrackState before = track;
     const std::string entry =
-        "[Track][Session]\nView=96.25 0.001171875\nLoop=31.5 33.5 1\nSnap=0\nFollow=0\n";
+        "[Track][Session]\nView=96.25 0.001171875\nLoop=31.5 33.5 1\nSnap=0\nSnapTo=beats\nFollow=0\n";
     ImGui::LoadIniSettingsFromMemory(("[Window][Track Window]\nPos=0,480\nSize=1480,280\n\n" + entry).c_str());
     EXPECT_EQ(track.view.start, 96.25);
     EXPECT_EQ(track.view.secondsPerPixel, 0.001171875);
@@ -64,6 +70,7 @@ TEST(TrackSessionEntry, ReadIntoTheTrackWindowAndWrittenBackAsItWas) {
     EXPECT_EQ(track.loop.start, 31.5);
     EXPECT_EQ(track.loop.end, 33.5);
     EXPECT_FALSE(track.snap);
+    EXPECT_TRUE(track.snapToBeats);
     EXPECT_FALSE(track.follow);
     const std::string saved = ImGui::SaveIniSettingsToMemory();
     EXPECT_NE(saved.find(entry), std::string::npos) << saved;
