@@ -17,6 +17,7 @@ declare -A may=(
     [app]="analysis capture common editor gpu midi platform playback scene timeline"
 )
 status=0
+rows=""
 for dir in "$src"/*/; do
     room="$(basename "$dir")"
     if [[ -z "${may[$room]+set}" ]]; then
@@ -24,11 +25,25 @@ for dir in "$src"/*/; do
         status=1
         continue
     fi
-    while IFS=: read -r file line text; do
-        other="$(sed -n 's|^#include "\([a-z_]*\)/.*|\1|p' <<<"$text")"
-        [[ -z "$other" || "$other" == "$room" || " ${may[$room]} " == *" $other "* ]] && continue
-        echo "${file#"$src"/}:$line: src/$room includes src/$other, a room above it or beside it" >&2
-        status=1
-    done < <(grep -rn '^#include "' "$dir" || true)
+    rows+="$room ${may[$room]}"$'\n'
 done
+# One pass over every include line: "src/ROOM/FILE:LINE:#include "OTHER/..."".
+grep -rn '^#include "[a-z_]*/' "$src" | awk -v rows="$rows" -v src="$src/" '
+    BEGIN {
+        n = split(rows, line, "\n")
+        for (i = 1; i <= n; ++i) {
+            k = split(line[i], word, " ")
+            for (j = 2; j <= k; ++j) allowed[word[1] " " word[j]] = 1
+        }
+    }
+    {
+        path = substr($0, length(src) + 1)
+        room = path; sub(/\/.*/, "", room)
+        other = $0; sub(/^[^"]*"/, "", other); sub(/\/.*/, "", other)
+        if (other == room || (room " " other) in allowed) next
+        split(path, part, ":")
+        printf "%s:%s: src/%s includes src/%s, a room above it or beside it\n", part[1], part[2], room, other > "/dev/stderr"
+        bad = 1
+    }
+    END { exit bad }' || status=1
 exit "$status"
