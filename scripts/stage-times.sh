@@ -85,6 +85,12 @@ stop_background_stages() {
         echo "test.sh: stopping the background stage $name" >&2
         kill -TERM -- "-$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
+        # Its children end on their own time: up to 5 s, then they are killed.
+        for _ in {1..50}; do
+            kill -0 -- "-$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL -- "-$pid" 2>/dev/null || true
     done
 }
 # A process and its descendants back to the normal class and priority. Once the
